@@ -1,0 +1,47 @@
+#pragma once
+// Every message box, input box, file dialog, font dialog and beep of the program goes
+// through this interface. The application passes QtDialogs; tests pass ScriptedDialogs,
+// which records every box and returns queued answers.
+
+#include <QFont>
+#include <QPoint>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+class QWidget;
+
+namespace velm {
+
+enum class MessageButtons { Ok, OkCancel, YesNo, YesNoCancel };
+enum class MessageIcon { None, Information, Exclamation, Question, Critical };
+enum class MessageAnswer { Ok, Cancel, Yes, No };
+
+class Dialogs {
+public:
+    virtual ~Dialogs() = default;
+
+    // A modal message box. Texts keep their CR LF line breaks.
+    virtual MessageAnswer message(QWidget* parent, const QString& text, const QString& title,
+                                  MessageButtons buttons = MessageButtons::Ok,
+                                  MessageIcon icon = MessageIcon::None) = 0;
+
+    // A modal input box; nothing for Cancel. `position` is the top-left corner in
+    // twips on the display, when the caller gives one.
+    virtual std::optional<QString> input(QWidget* parent, const QString& prompt,
+                                         const QString& title, const QString& defaultText = {},
+                                         std::optional<QPoint> positionTwips = std::nullopt) = 0;
+
+    // File open with a filter such as "Pictures (*.bmp *.jpg)"; nothing for Cancel.
+    virtual std::optional<QString> openFile(QWidget* parent, const QString& title,
+                                            const QString& filter,
+                                            const QString& directory = {}) = 0;
+
+    // Font selection starting from `initial`; nothing for Cancel.
+    virtual std::optional<QFont> chooseFont(QWidget* parent, const QFont& initial) = 0;
+
+    virtual void beep() = 0;
+};
+
+}  // namespace velm

@@ -1,0 +1,64 @@
+#pragma once
+// The process-wide state of a diagnosis: topic side and chosen topic, the selection,
+// the working/candidate tables, the candidate findings list, the asked findings list
+// and the two questioning thresholds. Owned by the application object and handed to
+// the screens and the engine by reference.
+
+#include "kb/knowledge_base.h"
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace velm {
+
+inline constexpr int kSelectionSlots = 10;  // slots kept by the selection
+inline constexpr int kMaxSelectedFindings = 4;
+
+struct SelectedFinding {
+    std::string text;
+    FindingCode code = 0;  // filled in by the searches
+    bool operator==(const SelectedFinding&) const = default;
+};
+
+struct CandidateFinding {
+    FindingCode code = 0;  // 0 with an empty text: used up
+    std::string text;      // question text; "@" in front for a selected finding
+    bool operator==(const CandidateFinding&) const = default;
+};
+
+struct DiagnosisState {
+    // Topic selection.
+    std::int16_t topicSide = 0;  // 0 ocular, 1 systemic
+    std::string chosenTopic;
+
+    // Selection: slots 1..selectionCount are used (1-based: selected[0] is slot 1).
+    std::array<SelectedFinding, kSelectionSlots> selected{};
+    std::int16_t selectionCount = 0;
+
+    // Search results; after GTC the working list is the candidate list.
+    std::vector<std::string> workingList;
+    std::vector<std::string> partialResults;
+
+    // Questioning tables, parallel to workingList.
+    std::vector<std::int16_t> candidateScore;
+    std::vector<std::int16_t> candidateMaximum;
+    std::vector<std::int16_t> certaintyPercent;
+
+    std::vector<CandidateFinding> candidateFindings;
+    std::vector<FindingCode> askedFindings;
+
+    std::int16_t percentThreshold = 0;  // 50..90 once reset
+    std::int16_t valueThreshold = 0;    // 2..5 once reset
+
+    // Whether ResetDiagnosis has run since the program started (the main menu's guard).
+    bool resetHasRun = false;
+};
+
+// The reset run at start-up and after every diagnosis: keeps the selection only when
+// findings were dealt with, clears the chosen topic and every candidate table, and sets
+// the thresholds to 90 and 5 while they are still 0. Reserves room for `kb`'s sizes.
+void ResetDiagnosis(DiagnosisState& state, const KnowledgeBase& kb);
+
+}  // namespace velm

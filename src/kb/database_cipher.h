@@ -1,0 +1,24 @@
+#pragma once
+// The file envelope shared by expert.txt and VELM.rtf: the eight bytes "[VELM@!]"
+// followed by the body XOR-ed with a cyclic key aligned with the first body byte.
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace velm {
+
+inline constexpr std::string_view kEnvelopeHeader = "[VELM@!]";
+
+// XOR byte j of `bytes` with byte (j mod key length) of `key`. Its own inverse.
+// An empty key leaves the bytes as they are.
+std::string cyclicXor(std::string_view bytes, std::string_view key);
+
+// The deciphered body, or nothing when the bytes do not begin with "[VELM".
+// Readers check five bytes and skip eight, whatever the sixth to eighth hold.
+std::optional<std::string> openEnvelope(std::string_view fileBytes, std::string_view key);
+
+// "[VELM@!]" followed by the enciphered body.
+std::string sealEnvelope(std::string_view plain, std::string_view key);
+
+}  // namespace velm
