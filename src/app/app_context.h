@@ -1,0 +1,66 @@
+#pragma once
+// Everything the screens share for the life of the program, owned by the application
+// object and handed to every screen by reference:
+//
+//   kb, kbIndex      the knowledge base in memory and its lookups (rebuild kbIndex after
+//                    any change to kb's tables); databaseStatus says how the load went
+//   diagnosis        topic side, chosen topic, selection, candidate tables, thresholds
+//   editing          current syndrome and the unsaved-changes flags of the editing path
+//   dialogs          every message box, input box, file/font dialog and beep goes here
+//   programDir       where expert.txt, VELM.rtf, Pictures/ and VELM.chm live
+//   databaseKey, freeTextKey, pictureKey, identity
+//                    the file keys (never shown) and the user/computer names for the
+//                    change log
+//   aboutText, helpFile
+//                    set by the reset (ResetDiagnosis(AppContext&) in app/app_reset.h)
+//   resizer, layout  the registries of the proportional resizer and the layout table
+//
+// A test builds its own AppContext with ScriptedDialogs and a temporary ProgramDir.
+
+#include "app/editing_state.h"
+#include "app/layout_table.h"
+#include "app/screen_scaling.h"
+#include "diagnosis/diagnosis_state.h"
+#include "kb/database_loader.h"
+#include "kb/kb_index.h"
+#include "kb/knowledge_base.h"
+#include "kb/program_dir.h"
+#include "platform/system_identity.h"
+
+#include <filesystem>
+#include <string>
+
+namespace velm {
+
+class Dialogs;
+
+struct AppContext {
+    AppContext(Dialogs& dialogsIn, ProgramDir dir)
+        : dialogs(dialogsIn), programDir(std::move(dir)) {}
+    AppContext(const AppContext&) = delete;
+    AppContext& operator=(const AppContext&) = delete;
+
+    Dialogs& dialogs;
+    ProgramDir programDir;
+
+    KnowledgeBase kb;
+    KnowledgeBaseIndex kbIndex;
+    // How reading expert.txt went at start-up. Anything but Loaded means the tables in
+    // memory are not the file's content: a save would replace the file with less.
+    LoadStatus databaseStatus = LoadStatus::NotFound;
+    DiagnosisState diagnosis;
+    EditingState editing;
+
+    std::string databaseKey;
+    std::string freeTextKey;
+    std::string pictureKey;
+    SystemIdentity identity;
+
+    std::string aboutText;           // plain text (Windows-1252 bytes), set by the reset
+    std::filesystem::path helpFile;  // programDir/VELM.chm, set by the reset
+
+    ScreenResizer resizer;
+    LayoutTable layout;
+};
+
+}  // namespace velm

@@ -1,0 +1,45 @@
+#include "app/start_up.h"
+
+#include "app/app_context.h"
+#include "app/app_reset.h"
+#include "app/dialogs.h"
+#include "kb/database_loader.h"
+#include "kb/keys.h"
+
+namespace velm {
+
+namespace {
+QString messageText(std::string_view text) {
+    return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
+}
+}  // namespace
+
+bool StartUp::run(AppContext& context, QWidget* messageParent) {
+    context.databaseKey = databaseKey();
+    context.freeTextKey = freeTextKey();
+    context.identity = querySystemIdentity();
+    context.pictureKey = pictureKey();
+
+    LoadOutcome outcome = loadDatabaseFile(context.programDir.databaseFile(), context.databaseKey);
+    context.databaseStatus = outcome.status;
+    switch (outcome.status) {
+    case LoadStatus::NotFound:
+        context.dialogs.message(messageParent, messageText(kDatabaseNotFoundMessage), QString(),
+                                MessageButtons::Ok);
+        return false;
+    case LoadStatus::Corrupted:
+        context.dialogs.message(messageParent, messageText(kDatabaseCorruptedMessage), QString(),
+                                MessageButtons::Ok);
+        break;
+    case LoadStatus::ReadFault:
+    case LoadStatus::Loaded:
+        break;
+    }
+    context.kb = std::move(outcome.kb);
+    context.kbIndex.rebuild(context.kb);
+
+    ResetDiagnosis(context);
+    return true;
+}
+
+}  // namespace velm

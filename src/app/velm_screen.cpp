@@ -1,0 +1,41 @@
+#include "app/velm_screen.h"
+
+#include "app/app_context.h"
+#include "app/help_launcher.h"
+#include "app/twips.h"
+
+#include <QShortcut>
+
+namespace velm {
+
+VelmScreen::VelmScreen(AppContext& context, const QString& screenName, QWidget* parent)
+    : QDialog(parent), context_(context) {
+    setObjectName(screenName);
+    auto* help = new QShortcut(QKeySequence(Qt::Key_F1), this);
+    help->setContext(Qt::WindowShortcut);
+    connect(help, &QShortcut::activated, this, &VelmScreen::openHelp);
+}
+
+void VelmScreen::setTwipsGeometry(QWidget* control, double left, double top, double width,
+                                  double height) {
+    control->setGeometry(twipsRect(left, top, width, height));
+}
+
+void VelmScreen::setTwipsSize(double width, double height) {
+    resize(twipsToPixels(width), twipsToPixels(height));
+}
+
+void VelmScreen::resizeEvent(QResizeEvent* event) {
+    QDialog::resizeEvent(event);
+    context_.resizer.resizeScreen(this, true);
+}
+
+void VelmScreen::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    // The first resize arrives before the screen is visible; register now instead.
+    context_.resizer.resizeScreen(this, true);
+}
+
+void VelmScreen::openHelp() { showApplicationHelp(context_, this); }
+
+}  // namespace velm

@@ -1,0 +1,136 @@
+#include "scripted_dialogs.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace velm {
+
+namespace {
+std::vector<DialogRecord> ofKind(const std::vector<DialogRecord>& all, DialogRecord::Kind kind) {
+    std::vector<DialogRecord> some;
+    for (const auto& rec : all) {
+        if (rec.kind == kind) {
+            some.push_back(rec);
+        }
+    }
+    return some;
+}
+}  // namespace
+
+std::vector<DialogRecord> ScriptedDialogs::messages() const {
+    return ofKind(records_, DialogRecord::Kind::Message);
+}
+
+std::vector<DialogRecord> ScriptedDialogs::inputs() const {
+    return ofKind(records_, DialogRecord::Kind::Input);
+}
+
+int ScriptedDialogs::beeps() const {
+    return static_cast<int>(ofKind(records_, DialogRecord::Kind::Beep).size());
+}
+
+bool ScriptedDialogs::allAnswersUsed() const {
+    return answers_.empty() && inputs_.empty() && files_.empty() && fonts_.empty();
+}
+
+void ScriptedDialogs::clear() {
+    records_.clear();
+    answers_.clear();
+    inputs_.clear();
+    files_.clear();
+    fonts_.clear();
+}
+
+void ScriptedDialogs::record(DialogRecord rec) {
+    records_.push_back(std::move(rec));
+    if (onShow) {
+        onShow(records_.back());
+    }
+}
+
+void ScriptedDialogs::unanswered(const char* what, const QString& text) {
+    std::fprintf(stderr, "ScriptedDialogs: no answer queued for the %s \"%s\"\n", what,
+                 text.toUtf8().constData());
+    std::fflush(stderr);
+    std::abort();
+}
+
+MessageAnswer ScriptedDialogs::message(QWidget* parent, const QString& text, const QString& title,
+                                       MessageButtons buttons, MessageIcon icon) {
+    DialogRecord rec;
+    rec.kind = DialogRecord::Kind::Message;
+    rec.parent = parent;
+    rec.text = text;
+    rec.title = title;
+    rec.buttons = buttons;
+    rec.icon = icon;
+    record(std::move(rec));
+    if (buttons == MessageButtons::Ok) {
+        return MessageAnswer::Ok;
+    }
+    if (answers_.empty()) {
+        unanswered("message box", text);
+    }
+    const MessageAnswer answer = answers_.front();
+    answers_.pop_front();
+    return answer;
+}
+
+std::optional<QString> ScriptedDialogs::input(QWidget* parent, const QString& prompt,
+                                              const QString& title, const QString& defaultText,
+                                              std::optional<QPoint> positionTwips) {
+    DialogRecord rec;
+    rec.kind = DialogRecord::Kind::Input;
+    rec.parent = parent;
+    rec.text = prompt;
+    rec.title = title;
+    rec.defaultText = defaultText;
+    rec.positionTwips = positionTwips;
+    record(std::move(rec));
+    if (inputs_.empty()) {
+        unanswered("input box", prompt);
+    }
+    auto reply = std::move(inputs_.front());
+    inputs_.pop_front();
+    return reply;
+}
+
+std::optional<QString> ScriptedDialogs::openFile(QWidget* parent, const QString& title,
+                                                 const QString& filter,
+                                                 const QString& directory) {
+    DialogRecord rec;
+    rec.kind = DialogRecord::Kind::OpenFile;
+    rec.parent = parent;
+    rec.title = title;
+    rec.filter = filter;
+    rec.directory = directory;
+    record(std::move(rec));
+    if (files_.empty()) {
+        unanswered("file dialog", title);
+    }
+    auto file = std::move(files_.front());
+    files_.pop_front();
+    return file;
+}
+
+std::optional<QFont> ScriptedDialogs::chooseFont(QWidget* parent, const QFont& initial) {
+    DialogRecord rec;
+    rec.kind = DialogRecord::Kind::Font;
+    rec.parent = parent;
+    rec.text = initial.toString();
+    record(std::move(rec));
+    if (fonts_.empty()) {
+        unanswered("font dialog", initial.toString());
+    }
+    auto font = std::move(fonts_.front());
+    fonts_.pop_front();
+    return font;
+}
+
+void ScriptedDialogs::beep() {
+    DialogRecord rec;
+    rec.kind = DialogRecord::Kind::Beep;
+    record(std::move(rec));
+}
+
+}  // namespace velm
