@@ -7,13 +7,18 @@ std::string cyclicXor(std::string_view bytes, std::string_view key) {
     if (key.empty()) {
         return out;
     }
+    // Whole key-length runs first (the inner loop vectorises), then the tail.
     const std::size_t keyLength = key.size();
-    std::size_t k = 0;
-    for (char& c : out) {
-        c = static_cast<char>(static_cast<unsigned char>(c) ^ static_cast<unsigned char>(key[k]));
-        if (++k == keyLength) {
-            k = 0;
+    const auto* k = reinterpret_cast<const unsigned char*>(key.data());
+    auto* p = reinterpret_cast<unsigned char*>(out.data());
+    const std::size_t whole = out.size() - out.size() % keyLength;
+    for (std::size_t start = 0; start < whole; start += keyLength) {
+        for (std::size_t j = 0; j < keyLength; ++j) {
+            p[start + j] ^= k[j];
         }
+    }
+    for (std::size_t j = whole; j < out.size(); ++j) {
+        p[j] ^= k[j - whole];
     }
     return out;
 }

@@ -1,0 +1,94 @@
+// Load and save of the largest database, each beside its physical floor: reading and
+// deciphering the same bytes, and enciphering and writing them.
+
+#include "support/large_database.h"
+
+#include "kb/database_cipher.h"
+#include "kb/database_loader.h"
+#include "kb/database_writer.h"
+#include "kb/file_bytes.h"
+#include "kb/keys.h"
+
+#include <benchmark/benchmark.h>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <filesystem>
+
+namespace {
+
+using namespace velm;
+
+struct Fixture {
+    std::filesystem::path dir;
+    std::filesystem::path file;
+    KnowledgeBase kb;
+    Fixture() {
+        dir = std::filesystem::temp_directory_path() / ("velm-bench-io-" + std::to_string(getpid()));
+        file = bench::writeLargeDatabase(dir);
+        kb = bench::makeLargeDatabase();
+    }
+    ~Fixture() {
+        std::error_code ec;
+        std::filesystem::remove_all(dir, ec);
+    }
+};
+
+Fixture& fixture() {
+    static Fixture f;
+    return f;
+}
+
+void BM_Floor_ReadAndDecipher(benchmark::State& state) {
+    const auto& f = fixture();
+    for (auto _ : state) {
+        auto plain = openEnvelope(*readFileBytes(f.file), databaseKey());
+        benchmark::DoNotOptimize(plain);
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) *
+                            static_cast<int64_t>(std::filesystem::file_size(f.file)));
+}
+BENCHMARK(BM_Floor_ReadAndDecipher)->Unit(benchmark::kMillisecond);
+
+void BM_LoadDatabase(benchmark::State& state) {
+    const auto& f = fixture();
+    for (auto _ : state) {
+        auto outcome = loadDatabaseFile(f.file, databaseKey());
+        if (!outcome.ok()) {
+            state.SkipWithError("load failed");
+        }
+        benchmark::DoNotOptimize(outcome);
+    }
+}
+BENCHMARK(BM_LoadDatabase)->Unit(benchmark::kMillisecond);
+
+void BM_Floor_EncipherAndWrite(benchmark::State& state) {
+    auto& f = fixture();
+    const std::string plain = formatDatabase(f.kb);
+    const auto target = f.dir / "floor.txt";
+    for (auto _ : state) {
+        const std::string bytes = sealEnvelope(plain, databaseKey());
+        const int fd = ::open(target.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        benchmark::DoNotOptimize(::write(fd, bytes.data(), bytes.size()));
+        ::fsync(fd);
+        ::close(fd);
+    }
+}
+BENCHMARK(BM_Floor_EncipherAndWrite)->Unit(benchmark::kMillisecond);
+
+void BM_SaveDatabase(benchmark::State& state) {
+    auto& f = fixture();
+    const auto target = f.dir / "saved.txt";
+    for (auto _ : state) {
+        const SaveResult result = writeDatabaseFile(target, f.kb, databaseKey());
+        if (!result.ok) {
+            state.SkipWithError("save failed");
+        }
+    }
+}
+BENCHMARK(BM_SaveDatabase)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

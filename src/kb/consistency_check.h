@@ -1,0 +1,19 @@
+#pragma once
+// Finds what a curator should look at in a loaded knowledge base: weight totals that
+// disagree with the findings, repeated codes, codes missing from the dictionary, names
+// out of order or repeated, percents and values out of range.
+
+#include "kb/knowledge_base.h"
+
+#include <string>
+#include <vector>
+
+namespace velm {
+
+// One sentence per inconsistency, in syndrome order; empty when consistent.
+std::vector<std::string> findInconsistencies(const KnowledgeBase& kb);
+
+// "syndromes=N entries=R dictionary=D changelog=C scale=six-digit|five-digit"
+std::string summaryLine(const KnowledgeBase& kb);
+
+}  // namespace velm

@@ -1,0 +1,202 @@
+#include "kb/database_writer.h"
+
+#include "kb/database_cipher.h"
+
+#include <array>
+#include <cerrno>
+#include <charconv>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+#include <system_error>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace velm {
+
+namespace {
+
+constexpr std::string_view kLineEnd = "\r\n";
+
+// Texts are stored quoted without an escape: a double quote inside would end the field
+// early and make the file unreadable, so it is written as an apostrophe.
+void appendQuoted(std::string& out, std::string_view text) {
+    out += '"';
+    for (char c : text) {
+        out += c == '"' ? '\'' : c;
+    }
+    out += '"';
+}
+
+void appendList(std::string& out, const std::string& name, const Column& column, int endIndex) {
+    appendQuoted(out, name);
+    for (int row = 2; row < endIndex; ++row) {
+        out += ',';
+        const auto i = static_cast<std::size_t>(row - 1);
+        appendQuoted(out, i < column.size() ? column[i] : std::string());
+    }
+    out += ',';
+    appendQuoted(out, "END");
+    out += kLineEnd;
+}
+
+std::string systemError(int error) { return std::generic_category().message(error); }
+
+}  // namespace
+
+std::string formatFileReal(double value) {
+    if (!std::isfinite(value) || value == 0) {
+        return "0";
+    }
+    std::array<char, 400> buffer{};
+    const auto [end, ec] =
+        std::to_chars(buffer.data(), buffer.data() + buffer.size(), value, std::chars_format::fixed);
+    if (ec != std::errc()) {
+        return "0";
+    }
+    return std::string(buffer.data(), end);
+}
+
+std::string formatDatabase(const KnowledgeBase& kb) {
+    std::string out;
+    out.reserve(64 + kb.syndromes.size() * 256 + kb.dictionary.size() * 48);
+    appendQuoted(out, "SYNDROMES");
+    out += kLineEnd;
+    for (const Syndrome& s : kb.syndromes) {
+        appendQuoted(out, s.name);
+        out += ',';
+        out += std::to_string(s.mim);
+        out += ',';
+        out += formatFileReal(s.auxiliary);
+        out += kLineEnd;
+        for (const SyndromeFinding& f : s.findings) {
+            out += std::to_string(f.code);
+            out += ',';
+            out += std::to_string(f.percent);
+            out += ',';
+            out += std::to_string(f.value);
+            out += ',';
+        }
+        out += formatFileReal(s.weightTotal);
+        out += kLineEnd;
+    }
+    appendQuoted(out, "SYMPTOMS");
+    out += kLineEnd;
+    for (const Finding& f : kb.dictionary) {
+        out += std::to_string(f.code);
+        out += ',';
+        appendQuoted(out, f.text);
+        out += kLineEnd;
+    }
+    for (const Syndrome& s : kb.syndromes) {
+        appendList(out, s.name, s.pictureColumn, s.effectivePictureEnd());
+    }
+    out += "\"-4\",\"END\"";
+    out += kLineEnd;
+    for (const Syndrome& s : kb.syndromes) {
+        appendList(out, s.name, s.referenceColumn, s.effectiveReferenceEnd());
+    }
+    out += "\"-5\",\"END\"";
+    out += kLineEnd;
+    for (const ChangeLogEntry& e : kb.changeLog) {
+        appendQuoted(out, e.syndromeName);
+        out += ',';
+        appendQuoted(out, e.date);
+        out += ',';
+        appendQuoted(out, e.userName);
+        out += ',';
+        appendQuoted(out, e.computerName);
+        out += kLineEnd;
+    }
+    return out;
+}
+
+bool ReconfigA(KnowledgeBase& kb, const SaveContext& context) {
+    if (context.userName.empty() || context.computerName.empty()) {
+        return false;
+    }
+    kb.changeLog.push_back(
+        {context.currentSyndromeName, context.date, context.userName, context.computerName});
+    return true;
+}
+
+SaveResult writeDatabaseFile(const std::filesystem::path& file, const KnowledgeBase& kb,
+                             std::string_view key) {
+    const std::string bytes = sealEnvelope(formatDatabase(kb), key);
+    std::filesystem::path temp = file;
+    temp += ".saving";
+
+    auto fail = [&](const std::string& why) {
+        std::error_code ignored;
+        std::filesystem::remove(temp, ignored);
+        return SaveResult{false, "The knowledge base could not be saved to " + file.string() +
+                                     ": " + why + ". The previous file is unchanged."};
+    };
+
+    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0) {
+        const int error = errno;
+        // The temporary file was never created; leave whatever bears its name alone.
+        return SaveResult{false, "The knowledge base could not be saved to " + file.string() +
+                                     ": " + systemError(error) +
+                                     ". The previous file is unchanged."};
+    }
+    std::size_t written = 0;
+    while (written < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.data() + written, bytes.size() - written);
+        if (n < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            const int error = errno;
+            ::close(fd);
+            return fail(systemError(error));
+        }
+        written += static_cast<std::size_t>(n);
+    }
+    if (::fsync(fd) != 0) {
+        const int error = errno;
+        ::close(fd);
+        return fail(systemError(error));
+    }
+    if (::close(fd) != 0) {
+        return fail(systemError(errno));
+    }
+    std::error_code ec;
+    std::filesystem::rename(temp, file, ec);
+    if (ec) {
+        return fail(ec.message());
+    }
+    return SaveResult{true, {}};
+}
+
+SaveResult saveDatabase(KnowledgeBase& kb, const std::filesystem::path& file,
+                        std::string_view key, const SaveContext& context) {
+    const bool appended = ReconfigA(kb, context);
+    SaveResult result = writeDatabaseFile(file, kb, key);
+    if (!result.ok && appended) {
+        kb.changeLog.pop_back();
+    }
+    return result;
+}
+
+std::string formatChangeLogDate(int year, int month, int day) {
+    static constexpr std::array<const char*, 12> kMonths = {
+        "Jan", "Feb", "Mar", "Apr", "May", "Jun", "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+    const int m = month < 1 ? 1 : (month > 12 ? 12 : month);
+    std::array<char, 32> buffer{};
+    std::snprintf(buffer.data(), buffer.size(), "%02d - %s - %04d", day, kMonths[m - 1], year);
+    return buffer.data();
+}
+
+std::string todayChangeLogDate() {
+    const std::time_t now = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
+    std::tm local{};
+    localtime_r(&now, &local);
+    return formatChangeLogDate(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday);
+}
+
+}  // namespace velm

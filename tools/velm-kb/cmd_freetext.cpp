@@ -1,0 +1,127 @@
+// velm-kb seal-freetext / open-freetext: the free-text document between its plain RTF
+// source and the enciphered VELM.rtf of the program directory.
+
+#include "command.h"
+
+#include "kb/database_cipher.h"
+#include "kb/keys.h"
+
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <ostream>
+#include <sstream>
+
+namespace velm::tool {
+namespace {
+
+constexpr int kExitInvalidSources = 65;
+
+std::optional<std::string> readFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        return std::nullopt;
+    }
+    std::ostringstream buffer;
+    buffer << in.rdbuf();
+    return buffer.str();
+}
+
+// Writes through a temporary file beside the target, so a failure leaves no half file.
+bool writeFileAtomically(const std::string& path, const std::string& content) {
+    namespace fs = std::filesystem;
+    const fs::path target(path);
+    const fs::path temp = target.string() + ".part";
+    {
+        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
+        out << content;
+        out.close();
+        if (out.fail()) {
+            std::error_code ignored;
+            fs::remove(temp, ignored);
+            return false;
+        }
+    }
+    std::error_code ec;
+    fs::rename(temp, target, ec);
+    if (ec) {
+        fs::remove(temp, ec);
+        return false;
+    }
+    return true;
+}
+
+int runSeal(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+    if (args.size() != 2) {
+        err << "usage: velm-kb seal-freetext IN.rtf OUT\n";
+        return kExitUsage;
+    }
+    const auto plain = readFile(args[0]);
+    if (!plain) {
+        err << "velm-kb seal-freetext: cannot read " << args[0] << "\n";
+        return kExitNotFound;
+    }
+    // The rich-text control writes 7-bit RTF; the document must be the same.
+    int line = 1;
+    for (unsigned char c : *plain) {
+        if (c >= 128) {
+            err << args[0] << ":" << line
+                << ": a byte above 127; write such characters as RTF escapes (\\'hh)\n";
+            return kExitInvalidSources;
+        }
+        if (c == '\n') {
+            ++line;
+        }
+    }
+    if (plain->find("!Z!") == std::string::npos) {
+        err << args[0] << ": no closing marker !Z!; the program could not add a block to it\n";
+        return kExitInvalidSources;
+    }
+    if (!writeFileAtomically(args[1], sealEnvelope(*plain, freeTextKey()))) {
+        err << "velm-kb seal-freetext: cannot write " << args[1] << "\n";
+        return kExitWriteFailed;
+    }
+    out << "sealed " << args[0] << " into " << args[1] << "\n";
+    return kExitOk;
+}
+
+int runOpen(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+    if (args.size() != 2) {
+        err << "usage: velm-kb open-freetext VELM.rtf OUT.rtf\n";
+        return kExitUsage;
+    }
+    const auto bytes = readFile(args[0]);
+    if (!bytes) {
+        err << "velm-kb open-freetext: cannot read " << args[0] << "\n";
+        return kExitNotFound;
+    }
+    const auto plain = openEnvelope(*bytes, freeTextKey());
+    if (!plain) {
+        err << "velm-kb open-freetext: " << args[0] << " does not begin with [VELM\n";
+        return kExitNotFound;
+    }
+    if (!writeFileAtomically(args[1], *plain)) {
+        err << "velm-kb open-freetext: cannot write " << args[1] << "\n";
+        return kExitWriteFailed;
+    }
+    out << "opened " << args[0] << " into " << args[1] << "\n";
+    return kExitOk;
+}
+
+const CommandRegistrar sealRegistrar{{
+    "seal-freetext",
+    "IN.rtf OUT",
+    "encipher a plain RTF free-text document into the VELM.rtf format (free-text key); exit "
+    "65 when it is not 7-bit or has no !Z! marker",
+    runSeal,
+}};
+
+const CommandRegistrar openRegistrar{{
+    "open-freetext",
+    "VELM.rtf OUT.rtf",
+    "decipher a VELM.rtf free-text file into plain RTF",
+    runOpen,
+}};
+
+}  // namespace
+}  // namespace velm::tool
