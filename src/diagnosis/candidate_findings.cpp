@@ -1,5 +1,6 @@
 #include "diagnosis/candidate_findings.h"
 
+#include <algorithm>
 #include <unordered_set>
 
 namespace velm {
@@ -19,7 +20,7 @@ std::string questionText(const KnowledgeBase& kb, const KnowledgeBaseIndex& inde
     return text;
 }
 
-}  // namespace
+} // namespace
 
 void buildCandidateFindingsList(DiagnosisState& state, const KnowledgeBase& kb,
                                 const KnowledgeBaseIndex& index) {
@@ -53,4 +54,4 @@ void buildCandidateFindingsList(DiagnosisState& state, const KnowledgeBase& kb,
     }
 }
 
-}  // namespace velm
+} // namespace velm

@@ -1,0 +1,125 @@
+#pragma once
+// The questioning engine: initial scores when the questioning screen opens, then on
+// "&Go" the question loop over the candidate findings list with its ordinary and profile
+// questions, the elimination rules and the final diagnosis. It talks to the user only
+// through a Prompter, so the whole run can be driven headless.
+
+#include "diagnosis/diagnosis_state.h"
+#include "diagnosis/final_diagnosis.h"
+#include "diagnosis/prompter.h"
+#include "kb/kb_index.h"
+#include "kb/knowledge_base.h"
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace velm {
+
+// Syndromes with rules of their own.
+inline constexpr const char* kNeurofibromatosis1 =
+    "Neurofibromatosis -I (NF-I)- von Reclinghausen disease";
+inline constexpr const char* kNeurofibromatosis2 = "Neurofibromatosis -II (NF - II)";
+inline constexpr const char* kDuane = "Duane";
+
+inline constexpr const char* kQuestionTitle = "Expert System (VELM)";
+inline constexpr const char* kOrdinaryQuestionDefault = "N";
+inline constexpr const char* kIncorrectEntryMessage =
+    "INCORRECT ENTERY...\r\n[Entery Should Be Between +1 and -1]";
+
+// The prompt of an ordinary question about a finding with this question text.
+std::string ordinaryQuestionPrompt(const std::string& questionText);
+// The NF-I criteria question, following the ordinary question just put.
+std::string neurofibromatosisCriteriaPrompt(const std::string& lastQuestionPrompt);
+
+enum class QuestioningEnd {
+    Diagnosis, // a diagnosis message was shown and the diagnosis state was reset
+    Exit,      // the user answered 9: no message, no reset
+};
+
+struct QuestioningOutcome {
+    QuestioningEnd end = QuestioningEnd::Diagnosis;
+    // Diagnosis: the candidates in the order of the message with the percent it states
+    // (the decisive candidate first at 100, the others after it at 0). Exit: the
+    // candidates as they stand.
+    std::vector<DiagnosisCandidate> candidates;
+};
+
+// One opening of the questioning screen. The diagnosis state (candidate list and
+// tables, candidate findings list, asked findings, thresholds) is the application's;
+// the session keeps what lives only while the screen is open.
+class QuestioningSession {
+  public:
+    QuestioningSession(DiagnosisState& state, const KnowledgeBase& kb,
+                       const KnowledgeBaseIndex& index, Prompter& prompter);
+
+    // Opening the screen: each candidate's initial score is the sum of percent x value of
+    // the selected findings; then the watch window is written.
+    void open();
+
+    // "&Go": the question loop, up to the final diagnosis or the answer 9.
+    QuestioningOutcome go();
+
+    bool exclusionMark() const { return exclusionMark_; }
+
+  private:
+    struct Located {
+        std::int16_t percent = 0;
+        std::int16_t value = 0;
+    };
+    struct CurrentFinding {
+        FindingCode code = 0;
+        std::string text;   // working copy; "Already asked" once the question is put
+        std::string reason; // the text as taken from the list
+        double answer = 0;
+        bool eliminate = false;
+        bool restart = false;
+        bool record = true;
+    };
+    enum class Flow { Continue, RunEnded };
+
+    int candidateCount() const { return static_cast<int>(state_.workingList.size()); }
+    void fitCandidateTables();
+    std::optional<Located> locate(int candidate, FindingCode code);
+
+    Flow dealWithFinding(CurrentFinding& finding);
+    Flow ordinaryQuestion(CurrentFinding& finding, int& candidate, int& passEnd,
+                          const Located& entry);
+    std::optional<double> askOrdinary(const std::string& questionText);
+    void applyAnswer(CurrentFinding& finding, int& candidate, int& passEnd, const Located& entry);
+    void removeDuaneIfPresent(const CurrentFinding& finding, int& candidate, int& passEnd,
+                              bool& currentRemoved);
+    bool putProfileQuestion(int groupIndex);
+    void recordFinding(const CurrentFinding& finding, std::size_t position);
+    std::vector<int> dropMarkedCandidates();
+
+    QuestioningOutcome finalDiagnosis(int decisiveCandidate, const std::string& reason);
+    QuestioningOutcome exitOutcome();
+
+    void writeWatch();
+    void flushWatch();
+    std::optional<std::string> ask(const std::string& prompt, const std::string& title,
+                                   const std::string& defaultReply,
+                                   std::optional<TwipsPosition> position);
+    void tell(const std::string& text, const std::string& title, PromptIcon icon);
+
+    DiagnosisState& state_;
+    const KnowledgeBase& kb_;
+    const KnowledgeBaseIndex& index_;
+    Prompter& prompter_;
+
+    bool updatedWording_ = false;
+    bool exclusionMark_ = false;
+    std::array<bool, 9> profileAsked_{};
+    std::string lastQuestionPrompt_;
+    QuestioningOutcome lastOutcome_;
+
+    // A watch-window write not yet shown (for prompters that only show the latest one).
+    bool watchPending_ = false;
+    bool pendingUpdatedWording_ = false;
+    std::vector<std::int16_t> pendingScores_;
+};
+
+} // namespace velm
