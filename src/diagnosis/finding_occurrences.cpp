@@ -1,0 +1,35 @@
+#include "diagnosis/finding_occurrences.h"
+
+namespace velm {
+
+void FindingOccurrenceIndex::rebuild(const KnowledgeBase& kb) {
+    byCode_.clear();
+    byText_.clear();
+    for (int row = 1; row <= kb.syndromeCount(); ++row) {
+        for (const SyndromeFinding& f : kb.syndrome(row).findings) {
+            byCode_[f.code].push_back({row, f.percent, f.value});
+        }
+    }
+    byText_.reserve(kb.dictionary.size());
+    for (std::size_t d = 0; d < kb.dictionary.size(); ++d) {
+        byText_[kb.dictionary[d].text].push_back(static_cast<int>(d) + 1);
+    }
+}
+
+std::span<const FindingOccurrence> FindingOccurrenceIndex::occurrences(FindingCode code) const {
+    const auto it = byCode_.find(code);
+    if (it == byCode_.end()) {
+        return {};
+    }
+    return it->second;
+}
+
+std::span<const int> FindingOccurrenceIndex::dictionaryPositions(const std::string& text) const {
+    const auto it = byText_.find(text);
+    if (it == byText_.end()) {
+        return {};
+    }
+    return it->second;
+}
+
+} // namespace velm

@@ -1,0 +1,41 @@
+#pragma once
+// Where each finding occurs: for every code, the syndromes whose findings block holds
+// it (in the order of the syndrome table, one record per block entry), and for every
+// dictionary text, the dictionary positions that carry it. Built in one pass over the
+// tables so that the candidate search and the findings listing answer from the index
+// instead of walking every syndrome finding once per selected finding.
+// Build it again after any change to the knowledge base.
+
+#include "kb/knowledge_base.h"
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+namespace velm {
+
+struct FindingOccurrence {
+    int row = 0; // 1-based syndrome row
+    std::int16_t percent = 0;
+    std::int16_t value = 0;
+};
+
+class FindingOccurrenceIndex {
+  public:
+    FindingOccurrenceIndex() = default;
+    explicit FindingOccurrenceIndex(const KnowledgeBase& kb) { rebuild(kb); }
+    void rebuild(const KnowledgeBase& kb);
+
+    // Every block entry with `code`, in table order (empty when none).
+    std::span<const FindingOccurrence> occurrences(FindingCode code) const;
+    // 1-based positions of the dictionary entries whose text is exactly `text`, in order.
+    std::span<const int> dictionaryPositions(const std::string& text) const;
+
+  private:
+    std::unordered_map<FindingCode, std::vector<FindingOccurrence>> byCode_;
+    std::unordered_map<std::string, std::vector<int>> byText_;
+};
+
+} // namespace velm
