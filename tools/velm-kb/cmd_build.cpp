@@ -55,5 +55,5 @@ const CommandRegistrar registrar{{
     runBuild,
 }};
 
-}  // namespace
-}  // namespace velm::tool
+} // namespace
+} // namespace velm::tool

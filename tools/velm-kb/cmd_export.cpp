@@ -64,5 +64,5 @@ const CommandRegistrar registrar{{
     runExport,
 }};
 
-}  // namespace
-}  // namespace velm::tool
+} // namespace
+} // namespace velm::tool

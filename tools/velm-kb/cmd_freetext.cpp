@@ -123,5 +123,5 @@ const CommandRegistrar openRegistrar{{
     runOpen,
 }};
 
-}  // namespace
-}  // namespace velm::tool
+} // namespace
+} // namespace velm::tool
