@@ -46,7 +46,7 @@ QString systemString(const QByteArray& data) {
     return QString::fromUtf8(end >= 0 ? data.left(end) : data).trimmed();
 }
 
-}  // namespace
+} // namespace
 
 void ChmArchive::Closer::operator()(chmFile* file) const {
     if (file)
@@ -64,19 +64,23 @@ std::unique_ptr<ChmArchive> ChmArchive::open(const QString& path, QString* error
     if (path.isEmpty() || !info.exists())
         return fail(QStringLiteral("The help file \"%1\" was not found.").arg(shown));
     if (!info.isFile())
-        return fail(QStringLiteral("\"%1\" is not a file, so the help cannot be shown.").arg(shown));
+        return fail(
+            QStringLiteral("\"%1\" is not a file, so the help cannot be shown.").arg(shown));
     if (!info.isReadable())
         return fail(QStringLiteral("The help file \"%1\" cannot be read.").arg(shown));
     if (info.size() > kMaxFileSize)
-        return fail(QStringLiteral("The help file \"%1\" is too large to be a help file.").arg(shown));
+        return fail(
+            QStringLiteral("The help file \"%1\" is too large to be a help file.").arg(shown));
     if (!hasArchiveSignature(path))
-        return fail(QStringLiteral("The help file \"%1\" is damaged or is not a compiled help file.")
-                        .arg(shown));
+        return fail(
+            QStringLiteral("The help file \"%1\" is damaged or is not a compiled help file.")
+                .arg(shown));
 
     std::unique_ptr<chmFile, Closer> file(chm_open(QFile::encodeName(path).constData()));
     if (!file)
-        return fail(QStringLiteral("The help file \"%1\" is damaged or is not a compiled help file.")
-                        .arg(shown));
+        return fail(
+            QStringLiteral("The help file \"%1\" is damaged or is not a compiled help file.")
+                .arg(shown));
 
     auto archive = std::make_unique<ChmArchive>(Key{}, info.absoluteFilePath(), std::move(file));
     ListContext context{&archive->files_};
@@ -93,7 +97,9 @@ ChmArchive::ChmArchive(Key, QString filePath, std::unique_ptr<chmFile, Closer> f
 
 ChmArchive::~ChmArchive() = default;
 
-QStringList ChmArchive::files() const { return files_; }
+QStringList ChmArchive::files() const {
+    return files_;
+}
 
 bool ChmArchive::contains(const QString& path) const {
     const QString normal = normalisePath(path);
@@ -132,9 +138,9 @@ std::optional<QByteArray> ChmArchive::read(const QString& path) const {
     QByteArray data(static_cast<qsizetype>(unit.length), Qt::Uninitialized);
     if (unit.length == 0)
         return data;
-    const LONGINT64 got = chm_retrieve_object(file_.get(), &unit,
-                                              reinterpret_cast<unsigned char*>(data.data()), 0,
-                                              static_cast<LONGINT64>(unit.length));
+    const LONGINT64 got =
+        chm_retrieve_object(file_.get(), &unit, reinterpret_cast<unsigned char*>(data.data()), 0,
+                            static_cast<LONGINT64>(unit.length));
     if (got != static_cast<LONGINT64>(unit.length))
         return std::nullopt;
     return data;
@@ -147,9 +153,9 @@ void ChmArchive::readSystemTable() {
     if (chm_resolve_object(file_.get(), "/#SYSTEM", &unit) == CHM_RESOLVE_SUCCESS &&
         unit.length >= 4 && unit.length <= static_cast<LONGUINT64>(kMaxSystemTableSize)) {
         QByteArray table(static_cast<qsizetype>(unit.length), Qt::Uninitialized);
-        const LONGINT64 got = chm_retrieve_object(
-            file_.get(), &unit, reinterpret_cast<unsigned char*>(table.data()), 0,
-            static_cast<LONGINT64>(unit.length));
+        const LONGINT64 got =
+            chm_retrieve_object(file_.get(), &unit, reinterpret_cast<unsigned char*>(table.data()),
+                                0, static_cast<LONGINT64>(unit.length));
         if (got == static_cast<LONGINT64>(unit.length)) {
             const auto* bytes = reinterpret_cast<const uchar*>(table.constData());
             qsizetype at = 4;
@@ -214,10 +220,18 @@ QString ChmArchive::firstFileWithSuffix(const QString& suffix) const {
     return {};
 }
 
-QString ChmArchive::title() const { return title_; }
-QString ChmArchive::defaultPage() const { return defaultPage_; }
-QString ChmArchive::contentsFile() const { return contentsFile_; }
-QString ChmArchive::indexFile() const { return indexFile_; }
+QString ChmArchive::title() const {
+    return title_;
+}
+QString ChmArchive::defaultPage() const {
+    return defaultPage_;
+}
+QString ChmArchive::contentsFile() const {
+    return contentsFile_;
+}
+QString ChmArchive::indexFile() const {
+    return indexFile_;
+}
 
 std::vector<ContentsEntry> ChmArchive::contents() const {
     if (contentsFile_.isEmpty())
@@ -228,4 +242,4 @@ std::vector<ContentsEntry> ChmArchive::contents() const {
     return parseSitemap(*data);
 }
 
-}  // namespace velm
+} // namespace velm

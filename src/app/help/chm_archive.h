@@ -17,7 +17,7 @@ struct chmFile;
 namespace velm {
 
 class ChmArchive {
-public:
+  public:
     // Largest single object (page, picture, style sheet) that is read from the file.
     static constexpr qint64 kMaxObjectSize = 16 * 1024 * 1024;
     // Largest help file that is opened at all.
@@ -44,9 +44,9 @@ public:
 
     // Data of the archive's system table, with fallbacks when a value is absent.
     QString title() const;
-    QString defaultPage() const;    // archive path, "/welcome.htm"
-    QString contentsFile() const;   // archive path of the table of contents, or empty
-    QString indexFile() const;      // archive path of the keyword index, or empty
+    QString defaultPage() const;  // archive path, "/welcome.htm"
+    QString contentsFile() const; // archive path of the table of contents, or empty
+    QString indexFile() const;    // archive path of the keyword index, or empty
 
     // The table of contents, in reading order; empty when the file has none.
     std::vector<ContentsEntry> contents() const;
@@ -65,7 +65,7 @@ public:
     };
     ChmArchive(Key, QString filePath, std::unique_ptr<chmFile, Closer> file);
 
-private:
+  private:
     void readSystemTable();
     QString firstFileWithSuffix(const QString& suffix) const;
 
@@ -78,4 +78,4 @@ private:
     QString indexFile_;
 };
 
-}  // namespace velm
+} // namespace velm

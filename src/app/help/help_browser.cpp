@@ -15,7 +15,7 @@ QString missingPage(const QString& path) {
         .arg(path.toHtmlEscaped());
 }
 
-}  // namespace
+} // namespace
 
 HelpBrowser::HelpBrowser(const ChmArchive& archive, QWidget* parent)
     : QTextBrowser(parent), archive_(archive) {
@@ -63,4 +63,4 @@ QVariant HelpBrowser::loadResource(int type, const QUrl& name) {
     }
 }
 
-}  // namespace velm
+} // namespace velm

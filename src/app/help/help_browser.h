@@ -12,7 +12,7 @@ class ChmArchive;
 class HelpBrowser : public QTextBrowser {
     Q_OBJECT
 
-public:
+  public:
     static constexpr const char* kScheme = "chm";
 
     HelpBrowser(const ChmArchive& archive, QWidget* parent = nullptr);
@@ -22,8 +22,8 @@ public:
 
     QVariant loadResource(int type, const QUrl& name) override;
 
-private:
+  private:
     const ChmArchive& archive_;
 };
 
-}  // namespace velm
+} // namespace velm

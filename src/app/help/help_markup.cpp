@@ -20,8 +20,8 @@ QString decodeText(const QByteArray& data) {
 }
 
 QString attribute(const QString& attributes, const QString& name) {
-    static const QRegularExpression pattern(
-        QStringLiteral(R"re(([A-Za-z_:][-A-Za-z0-9_:.]*)\s*=\s*(?:"([^"]*)"|'([^']*)'|([^\s"'>]+)))re"));
+    static const QRegularExpression pattern(QStringLiteral(
+        R"re(([A-Za-z_:][-A-Za-z0-9_:.]*)\s*=\s*(?:"([^"]*)"|'([^']*)'|([^\s"'>]+)))re"));
     auto it = pattern.globalMatch(attributes);
     while (it.hasNext()) {
         const auto match = it.next();
@@ -35,12 +35,13 @@ QString attribute(const QString& attributes, const QString& name) {
     return {};
 }
 
-}  // namespace
+} // namespace
 
 QString decodeEntities(const QString& text) {
     if (!text.contains(u'&'))
         return text;
-    static const QRegularExpression entity(QStringLiteral("&(#[0-9]{1,7}|#[xX][0-9A-Fa-f]{1,6}|[A-Za-z]{2,8});"));
+    static const QRegularExpression entity(
+        QStringLiteral("&(#[0-9]{1,7}|#[xX][0-9A-Fa-f]{1,6}|[A-Za-z]{2,8});"));
     QString out;
     qsizetype last = 0;
     auto it = entity.globalMatch(text);
@@ -67,7 +68,7 @@ QString decodeEntities(const QString& text) {
         else if (body == u"nbsp")
             code = 0xA0;
         if (code == 0 || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) {
-            out += match.captured(0);  // unknown or invalid: keep as written
+            out += match.captured(0); // unknown or invalid: keep as written
             continue;
         }
         out += QString::fromUcs4(&code, 1);
@@ -83,7 +84,7 @@ std::vector<ContentsEntry> parseSitemap(const QByteArray& data) {
         QRegularExpression::CaseInsensitiveOption);
 
     std::vector<ContentsEntry> entries;
-    int depth = 0;  // number of open <UL>
+    int depth = 0; // number of open <UL>
     bool inSitemapObject = false;
     ContentsEntry current;
 
@@ -125,13 +126,13 @@ std::vector<ContentsEntry> parseSitemap(const QByteArray& data) {
 }
 
 QString htmlTitle(const QByteArray& page) {
-    static const QRegularExpression title(QStringLiteral(R"re(<\s*title[^>]*>(.*?)<\s*/\s*title\s*>)re"),
-                                          QRegularExpression::CaseInsensitiveOption |
-                                              QRegularExpression::DotMatchesEverythingOption);
+    static const QRegularExpression title(
+        QStringLiteral(R"re(<\s*title[^>]*>(.*?)<\s*/\s*title\s*>)re"),
+        QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
     const auto match = title.match(decodeText(page));
     if (!match.hasMatch())
         return {};
     return decodeEntities(match.captured(1)).simplified();
 }
 
-}  // namespace velm
+} // namespace velm

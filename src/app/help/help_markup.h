@@ -11,9 +11,9 @@
 namespace velm {
 
 struct ContentsEntry {
-    int level = 0;   // 0 for a top-level entry, 1 for its children, ...
-    QString name;    // the caption shown in the contents list
-    QString local;   // the page it opens, relative to the archive root, may carry "#anchor"
+    int level = 0; // 0 for a top-level entry, 1 for its children, ...
+    QString name;  // the caption shown in the contents list
+    QString local; // the page it opens, relative to the archive root, may carry "#anchor"
 };
 
 inline constexpr int kMaxContentsLevel = 16;
@@ -30,4 +30,4 @@ QString htmlTitle(const QByteArray& page);
 // Decodes the character entities of an attribute value or a title.
 QString decodeEntities(const QString& text);
 
-}  // namespace velm
+} // namespace velm

@@ -20,7 +20,7 @@ namespace {
 
 constexpr int kLocalRole = Qt::UserRole;
 
-}  // namespace
+} // namespace
 
 HelpViewer::HelpViewer(std::unique_ptr<ChmArchive> archive, QWidget* parent)
     : QMainWindow(parent, Qt::Window), archive_(std::move(archive)) {
@@ -36,7 +36,9 @@ HelpViewer::HelpViewer(std::unique_ptr<ChmArchive> archive, QWidget* parent)
 
 HelpViewer::~HelpViewer() = default;
 
-QString HelpViewer::filePath() const { return archive_->filePath(); }
+QString HelpViewer::filePath() const {
+    return archive_->filePath();
+}
 
 void HelpViewer::setupControls() {
     auto* splitter = new QSplitter(Qt::Horizontal, this);
@@ -91,13 +93,13 @@ void HelpViewer::setupControls() {
 }
 
 void HelpViewer::fillContents() {
-    std::vector<QTreeWidgetItem*> parents;  // parents[k]: the last entry of level k
+    std::vector<QTreeWidgetItem*> parents; // parents[k]: the last entry of level k
     for (const auto& entry : archive_->contents()) {
         const auto level = static_cast<std::size_t>(entry.level);
         if (parents.size() > level)
             parents.resize(level);
-        QTreeWidgetItem* item = parents.empty() ? new QTreeWidgetItem(contents_)
-                                                : new QTreeWidgetItem(parents.back());
+        QTreeWidgetItem* item =
+            parents.empty() ? new QTreeWidgetItem(contents_) : new QTreeWidgetItem(parents.back());
         item->setText(0, entry.name.isEmpty() ? entry.local : entry.name);
         item->setData(0, kLocalRole, entry.local);
         item->setToolTip(0, item->text(0));
@@ -110,7 +112,9 @@ void HelpViewer::showPage(const QString& archivePath) {
     browser_->setSource(HelpBrowser::urlForPage(archivePath));
 }
 
-void HelpViewer::goHome() { showPage(archive_->defaultPage()); }
+void HelpViewer::goHome() {
+    showPage(archive_->defaultPage());
+}
 
 void HelpViewer::openContentsEntry(QTreeWidgetItem* item) {
     if (!item)
@@ -182,4 +186,4 @@ void HelpViewer::keyPressEvent(QKeyEvent* event) {
     QMainWindow::keyPressEvent(event);
 }
 
-}  // namespace velm
+} // namespace velm

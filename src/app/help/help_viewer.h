@@ -20,7 +20,7 @@ class HelpBrowser;
 class HelpViewer : public QMainWindow {
     Q_OBJECT
 
-public:
+  public:
     explicit HelpViewer(std::unique_ptr<ChmArchive> archive, QWidget* parent = nullptr);
     ~HelpViewer() override;
 
@@ -34,18 +34,18 @@ public:
     // Makes `host` (the window the user asked from) the window this one belongs to.
     void attachTo(QWidget* host);
 
-public slots:
+  public slots:
     void goHome();
 
-protected:
+  protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
 
-private slots:
+  private slots:
     void openContentsEntry(QTreeWidgetItem* item);
     void markCurrentPage(const QUrl& url);
 
-private:
+  private:
     void setupControls();
     void fillContents();
 
@@ -58,4 +58,4 @@ private:
     QPointer<QWidget> host_;
 };
 
-}  // namespace velm
+} // namespace velm

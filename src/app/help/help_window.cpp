@@ -27,12 +27,13 @@ HelpViewer* openViewerFor(const QString& chmPath) {
     return nullptr;
 }
 
-}  // namespace
+} // namespace
 
 bool openHelpWindow(QWidget* parent, const QString& chmPath, QString* error) {
     if (!qobject_cast<QApplication*>(QCoreApplication::instance())) {
         if (error)
-            *error = QStringLiteral("The help can only be shown while the program's windows are open.");
+            *error =
+                QStringLiteral("The help can only be shown while the program's windows are open.");
         return false;
     }
     HelpViewer* viewer = openViewerFor(chmPath);
@@ -54,4 +55,4 @@ bool openHelpWindow(QWidget* parent, const QString& chmPath, QString* error) {
     return true;
 }
 
-}  // namespace velm
+} // namespace velm

@@ -14,4 +14,4 @@ namespace velm {
 // sentence for the user in *error when given, if the file is missing or unreadable.
 bool openHelpWindow(QWidget* parent, const QString& chmPath, QString* error);
 
-}  // namespace velm
+} // namespace velm
