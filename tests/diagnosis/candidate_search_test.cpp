@@ -10,9 +10,9 @@
 namespace velm {
 namespace {
 
+using test::selectTexts;
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
-using testing::selectTexts;
 using Strings = std::vector<std::string>;
 
 struct SearchCase {
@@ -31,7 +31,7 @@ class CandidateSearchTest : public ::testing::TestWithParam<SearchCase> {
         search(state, kb_);
         return state;
     }
-    const KnowledgeBase kb_ = testing::diagnosisFixture();
+    const KnowledgeBase kb_ = test::diagnosisFixture();
 };
 
 TEST_P(CandidateSearchTest, FindsTheSyndromesHoldingEverySelectedFinding) {
@@ -74,7 +74,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(CandidateSearch, StoresTheCodeOfEachSelectedFinding) {
-    const auto kb = testing::diagnosisFixture();
+    const auto kb = test::diagnosisFixture();
     DiagnosisState state;
     selectTexts(state, {"Aortic dilatation", "Cataract", "Ectopia lentis"});
     findCandidates(state, kb, FindingOccurrenceIndex(kb));
@@ -88,7 +88,7 @@ TEST(CandidateSearch, StoresTheCodeOfEachSelectedFinding) {
 }
 
 TEST(CandidateSearch, AStaleWorkingListIsEmptiedFirst) {
-    const auto kb = testing::diagnosisFixture();
+    const auto kb = test::diagnosisFixture();
     DiagnosisState state;
     state.workingList = {"Alport", "Stickler"};
     state.partialResults = {"Zellweger"};
@@ -220,7 +220,7 @@ TEST(FindSyndsReport, SaysWhenTheFindingsAreNotFoundTogether) {
 }
 
 TEST(PrepareCandidatesForCompute, SearchesAgainAndClearsTheScores) {
-    const auto kb = testing::diagnosisFixture();
+    const auto kb = test::diagnosisFixture();
     DiagnosisState state;
     selectTexts(state, {"Ectopia lentis", "Cataract"});
     state.workingList = {"Alport"};

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-namespace velm::testing {
+namespace velm::test {
 
 inline KnowledgeBase diagnosisFixture() {
     KnowledgeBase kb;
@@ -63,4 +63,4 @@ inline void selectTexts(DiagnosisState& state, std::initializer_list<std::string
     }
 }
 
-} // namespace velm::testing
+} // namespace velm::test

@@ -42,7 +42,7 @@ TEST(FindingsListing, ListsHoldersInSyndromeTableOrder) {
         {"Megalocornea!", {}, ""},
         {"Not in the dictionary", {}, ""},
     };
-    const auto kb = testing::diagnosisFixture();
+    const auto kb = test::diagnosisFixture();
     const FindingOccurrenceIndex index(kb);
     for (const auto& c : cases) {
         const auto listing = listSyndromesWithFinding(kb, index, c.finding);
@@ -54,7 +54,7 @@ TEST(FindingsListing, ListsHoldersInSyndromeTableOrder) {
 }
 
 TEST(FindingsListing, FollowsTheRowOrderNotTheNames) {
-    auto kb = testing::diagnosisFixture();
+    auto kb = test::diagnosisFixture();
     std::swap(kb.syndromes[0], kb.syndromes[3]); // Weill-Marchesani now row 1, Alport row 4
     const auto listing = listSyndromesWithFinding(kb, FindingOccurrenceIndex(kb), "Cataract");
     EXPECT_EQ(linesOf(listing), (std::vector<Line>{{"Weill-Marchesani", 20, 2},

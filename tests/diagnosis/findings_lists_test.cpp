@@ -24,7 +24,7 @@ class FindingsListTest : public ::testing::TestWithParam<ListCase> {};
 
 TEST_P(FindingsListTest, ListsTheFindingsOfTheChosenTopic) {
     const auto& c = GetParam();
-    const FindingsList list = findingsListFor(testing::diagnosisFixture(), c.side, c.topic);
+    const FindingsList list = findingsListFor(test::diagnosisFixture(), c.side, c.topic);
     EXPECT_EQ(list.heading, c.heading);
     EXPECT_EQ(list.kindLabel, c.label);
     EXPECT_EQ(list.listVisible, c.visible);

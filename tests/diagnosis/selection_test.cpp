@@ -8,8 +8,8 @@
 namespace velm {
 namespace {
 
+using test::selectTexts;
 using ::testing::ElementsAre;
-using testing::selectTexts;
 
 DiagnosisState stateWithTopic(std::initializer_list<std::string> selected) {
     DiagnosisState state;

@@ -36,7 +36,7 @@ INSTANTIATE_TEST_SUITE_P(
         // Entry 1 has no topic end before it and is still the first ocular topic; the
         // ocular list stops at the end followed by -1, the systemic one at -3.
         TopicCase{"Fixture",
-                  testing::diagnosisFixture().dictionary,
+                  test::diagnosisFixture().dictionary,
                   {"Cornea", "Lens"},
                   {"Skeletal", "cardiac"}},
         TopicCase{"OneTopicPerSide",
