@@ -141,8 +141,19 @@ int FieldReader::lineNumber() const {
     return line;
 }
 
+namespace {
+// Halves to even; whole numbers, by far the most common, skip the rounding call.
+double roundHalfEven(double value) {
+    if (value >= -2147483648.0 && value <= 2147483647.0 &&
+        value == static_cast<double>(static_cast<std::int32_t>(value))) {
+        return value;
+    }
+    return std::nearbyint(value);
+}
+}  // namespace
+
 std::optional<std::int16_t> toInt16(double value) {
-    const double r = std::nearbyint(value);
+    const double r = roundHalfEven(value);
     if (r < std::numeric_limits<std::int16_t>::min() ||
         r > std::numeric_limits<std::int16_t>::max()) {
         return std::nullopt;
@@ -151,7 +162,7 @@ std::optional<std::int16_t> toInt16(double value) {
 }
 
 std::optional<std::int32_t> toInt32(double value) {
-    const double r = std::nearbyint(value);
+    const double r = roundHalfEven(value);
     if (r < std::numeric_limits<std::int32_t>::min() ||
         r > std::numeric_limits<std::int32_t>::max()) {
         return std::nullopt;
