@@ -56,11 +56,11 @@ struct AppContext {
     std::string pictureKey;
     SystemIdentity identity;
 
-    std::string aboutText;           // plain text (Windows-1252 bytes), set by the reset
-    std::filesystem::path helpFile;  // programDir/VELM.chm, set by the reset
+    std::string aboutText;          // plain text (Windows-1252 bytes), set by the reset
+    std::filesystem::path helpFile; // programDir/VELM.chm, set by the reset
 
     ScreenResizer resizer;
     LayoutTable layout;
 };
 
-}  // namespace velm
+} // namespace velm

@@ -11,4 +11,4 @@ void ResetDiagnosis(AppContext& context) {
     context.helpFile = context.programDir.helpFile();
 }
 
-}  // namespace velm
+} // namespace velm

@@ -9,4 +9,4 @@ struct AppContext;
 
 void ResetDiagnosis(AppContext& context);
 
-}  // namespace velm
+} // namespace velm

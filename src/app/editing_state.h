@@ -23,8 +23,8 @@ struct PickedFinding {
 
 struct EditingState {
     // Set by the syndromes list.
-    std::int16_t currentSyndromeIndex = 0;  // 1-based list index of the clicked line; 0 none
-    std::string currentSyndromeName;        // empty when no syndrome is open
+    std::int16_t currentSyndromeIndex = 0; // 1-based list index of the clicked line; 0 none
+    std::string currentSyndromeName;       // empty when no syndrome is open
     bool listChanged = false;
     bool saveNow = false;
 
@@ -40,4 +40,4 @@ struct EditingState {
     std::int16_t currentReferenceEnd = 0;
 };
 
-}  // namespace velm
+} // namespace velm

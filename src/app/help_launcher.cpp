@@ -41,11 +41,10 @@ void showApplicationHelp(AppContext& context, QWidget* parent) {
                                 MessageIcon::Exclamation);
     }
 #else
-    context.dialogs.message(parent,
-                            QStringLiteral("This build has no help viewer; the help file is:\r\n") +
-                                shownPath,
-                            kHelpTitle, MessageButtons::Ok, MessageIcon::Information);
+    context.dialogs.message(
+        parent, QStringLiteral("This build has no help viewer; the help file is:\r\n") + shownPath,
+        kHelpTitle, MessageButtons::Ok, MessageIcon::Information);
 #endif
 }
 
-}  // namespace velm
+} // namespace velm

@@ -11,4 +11,4 @@ struct AppContext;
 
 void showApplicationHelp(AppContext& context, QWidget* parent);
 
-}  // namespace velm
+} // namespace velm

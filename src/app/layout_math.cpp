@@ -4,7 +4,9 @@
 
 namespace velm::layout {
 
-int recordedLeft(int left) { return left < 0 ? left + kParkedOffset : left; }
+int recordedLeft(int left) {
+    return left < 0 ? left + kParkedOffset : left;
+}
 
 int percentOf(double currentInner, int registeredInner) {
     if (registeredInner <= 0) {
@@ -22,9 +24,8 @@ Box placeBox(const Box& recorded, int widthPercent, int heightPercent, bool park
     }
     box.top = static_cast<int>((static_cast<long long>(heightPercent) * recorded.top) / 100);
     box.width = static_cast<int>((static_cast<long long>(widthPercent) * recorded.width) / 100);
-    box.height =
-        static_cast<int>((static_cast<long long>(heightPercent) * recorded.height) / 100);
+    box.height = static_cast<int>((static_cast<long long>(heightPercent) * recorded.height) / 100);
     return box;
 }
 
-}  // namespace velm::layout
+} // namespace velm::layout

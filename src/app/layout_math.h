@@ -27,4 +27,4 @@ int percentOf(double currentInner, int registeredInner);
 // left is negative; it then goes back out of sight.
 Box placeBox(const Box& recorded, int widthPercent, int heightPercent, bool parked);
 
-}  // namespace velm::layout
+} // namespace velm::layout

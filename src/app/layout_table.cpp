@@ -11,10 +11,14 @@
 namespace velm {
 
 namespace {
-int twips(int pixels) { return static_cast<int>(std::lround(pixelsToTwips(pixels))); }
+int twips(int pixels) {
+    return static_cast<int>(std::lround(pixelsToTwips(pixels)));
+}
 
-int controlIndex(const QWidget* control) { return control->property("Index").toInt(); }
-}  // namespace
+int controlIndex(const QWidget* control) {
+    return control->property("Index").toInt();
+}
+} // namespace
 
 bool LayoutTable::hasScreen(const QString& screenName) const {
     for (const auto& screen : screens_) {
@@ -40,10 +44,10 @@ const LayoutTable::ScreenRecord& LayoutTable::registerScreen(QWidget* screen) {
             continue;
         }
         const QRect g = control->geometry();
-        controls_.push_back(ControlRecord{
-            control->objectName(), controlIndex(control), rec.name,
-            layout::Box{layout::recordedLeft(twips(g.x())), twips(g.y()), twips(g.width()),
-                        twips(g.height())}});
+        controls_.push_back(
+            ControlRecord{control->objectName(), controlIndex(control), rec.name,
+                          layout::Box{layout::recordedLeft(twips(g.x())), twips(g.y()),
+                                      twips(g.width()), twips(g.height())}});
     }
     screens_.push_back(rec);
     return screens_.back();
@@ -73,18 +77,18 @@ void LayoutTable::placeControl(QWidget* control, QWidget* screen) {
     if (screenRec == nullptr) {
         screenRec = &registerScreen(screen);
     }
-    const int widthPercent = layout::percentOf(pixelsToTwips(screen->width()),
-                                               screenRec->innerWidth);
-    const int heightPercent = layout::percentOf(pixelsToTwips(screen->height()),
-                                                screenRec->innerHeight);
+    const int widthPercent =
+        layout::percentOf(pixelsToTwips(screen->width()), screenRec->innerWidth);
+    const int heightPercent =
+        layout::percentOf(pixelsToTwips(screen->height()), screenRec->innerHeight);
     const ControlRecord* rec =
         findControl(control->objectName(), controlIndex(control), screen->objectName());
     if (rec == nullptr) {
-        return;  // a control the screen did not have when it was recorded
+        return; // a control the screen did not have when it was recorded
     }
     const layout::Box box =
         layout::placeBox(rec->box, widthPercent, heightPercent, control->x() < 0);
     control->setGeometry(twipsRect(box.left, box.top, box.width, box.height));
 }
 
-}  // namespace velm
+} // namespace velm

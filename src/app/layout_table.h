@@ -17,13 +17,13 @@ class QWidget;
 namespace velm {
 
 class LayoutTable {
-public:
+  public:
     void placeControl(QWidget* control, QWidget* screen);
 
     bool hasScreen(const QString& screenName) const;
     int controlRecordCount() const { return static_cast<int>(controls_.size()); }
 
-private:
+  private:
     struct ScreenRecord {
         QString name;
         int top = 0;
@@ -37,7 +37,7 @@ private:
         QString name;
         int index = 0;
         QString screenName;
-        layout::Box box;  // left recorded plus 75000 when it was negative
+        layout::Box box; // left recorded plus 75000 when it was negative
     };
 
     const ScreenRecord& registerScreen(QWidget* screen);
@@ -48,4 +48,4 @@ private:
     std::vector<ControlRecord> controls_;
 };
 
-}  // namespace velm
+} // namespace velm

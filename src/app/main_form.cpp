@@ -69,10 +69,9 @@ bool yieldsCharacter(const QKeyEvent* key) {
     }
     return text.at(0).isPrint();
 }
-}  // namespace
+} // namespace
 
-MainForm::MainForm(AppContext& context, QWidget* parent)
-    : QMainWindow(parent), context_(context) {
+MainForm::MainForm(AppContext& context, QWidget* parent) : QMainWindow(parent), context_(context) {
     setObjectName(QStringLiteral("MainForm"));
     setWindowTitle(QStringLiteral("VELM - Main Menu"));
     setFont(makeFont(QStringLiteral("Times New Roman"), 12, true));
@@ -86,7 +85,7 @@ MainForm::MainForm(AppContext& context, QWidget* parent)
 
 void MainForm::setupMenu() {
     QMenuBar* bar = menuBar();
-    bar->setFont(QApplication::font());  // menus keep the system's font
+    bar->setFont(QApplication::font()); // menus keep the system's font
     struct Entry {
         const char* name;
         const char* text;
@@ -175,9 +174,8 @@ void MainForm::tileBackground() {
     if (layout() != nullptr) {
         layout()->activate();
     }
-    backdrop_->setBackdrop(
-        velm::tileBackground(picTile_->pixmap(), backdrop_->size(),
-                             backdrop_->palette().color(QPalette::Window)));
+    backdrop_->setBackdrop(velm::tileBackground(picTile_->pixmap(), backdrop_->size(),
+                                                backdrop_->palette().color(QPalette::Window)));
 }
 
 bool MainForm::eventFilter(QObject* watched, QEvent* event) {
@@ -242,7 +240,9 @@ void MainForm::openSyndromesList() {
     show();
 }
 
-void MainForm::openMergeDatabase() { velm::openMergeDatabase(context_, this); }
+void MainForm::openMergeDatabase() {
+    velm::openMergeDatabase(context_, this);
+}
 
 void MainForm::openHelp() {
     QWidget* active = QApplication::activeWindow();
@@ -255,7 +255,9 @@ void MainForm::showAbout() {
                              MessageIcon::Information);
 }
 
-void MainForm::exitProgram() { emit exitRequested(); }
+void MainForm::exitProgram() {
+    emit exitRequested();
+}
 
 void MainForm::resizeEvent(QResizeEvent* event) {
     QMainWindow::resizeEvent(event);
@@ -266,7 +268,7 @@ void MainForm::resizeEvent(QResizeEvent* event) {
 void MainForm::showEvent(QShowEvent* event) {
     QMainWindow::showEvent(event);
     if (shownBefore_) {
-        return;  // shown again after the syndromes list: it stays where the user left it
+        return; // shown again after the syndromes list: it stays where the user left it
     }
     shownBefore_ = true;
     // The first resize comes before the window is visible: register it now.
@@ -292,4 +294,4 @@ void MainForm::centreOnDisplay() {
     move(area.x() + twipsToPixels(left), area.y() + std::max(0, twipsToPixels(top)));
 }
 
-}  // namespace velm
+} // namespace velm

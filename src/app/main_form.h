@@ -19,22 +19,22 @@ class BackdropWidget;
 
 class MainForm : public QMainWindow {
     Q_OBJECT
-public:
+  public:
     explicit MainForm(AppContext& context, QWidget* parent = nullptr);
 
     // Draws the tiles into the persistent background image, once, at the current size.
     void tileBackground();
 
-signals:
+  signals:
     // Exit was chosen: the program ends at once.
     void exitRequested();
 
-protected:
+  protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void showEvent(QShowEvent* event) override;
 
-private slots:
+  private slots:
     void openOcularTopics();
     void openSystemicTopics();
     void openSyndromesList();
@@ -43,7 +43,7 @@ private slots:
     void showAbout();
     void exitProgram();
 
-private:
+  private:
     enum class Trigger { DoubleClick, KeyPress };
 
     void setupControls();
@@ -62,4 +62,4 @@ private:
     bool shownBefore_ = false;
 };
 
-}  // namespace velm
+} // namespace velm

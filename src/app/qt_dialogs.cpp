@@ -66,7 +66,7 @@ MessageAnswer answerOf(int clicked, MessageButtons buttons) {
     }
     return MessageAnswer::Cancel;
 }
-}  // namespace
+} // namespace
 
 QString displayText(const QString& text) {
     QString shown = text;
@@ -77,8 +77,7 @@ QString displayText(const QString& text) {
 
 MessageAnswer QtDialogs::message(QWidget* parent, const QString& text, const QString& title,
                                  MessageButtons buttons, MessageIcon icon) {
-    QMessageBox box(standardIcon(icon), title, displayText(text), standardButtons(buttons),
-                    parent);
+    QMessageBox box(standardIcon(icon), title, displayText(text), standardButtons(buttons), parent);
     box.setTextFormat(Qt::PlainText);
     if (buttons == MessageButtons::YesNo) {
         box.setEscapeButton(QMessageBox::No);
@@ -121,6 +120,8 @@ std::optional<QFont> QtDialogs::chooseFont(QWidget* parent, const QFont& initial
     return font;
 }
 
-void QtDialogs::beep() { QApplication::beep(); }
+void QtDialogs::beep() {
+    QApplication::beep();
+}
 
-}  // namespace velm
+} // namespace velm

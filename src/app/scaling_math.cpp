@@ -6,9 +6,13 @@
 
 namespace velm::scaling {
 
-int registeredFontPoints(double points) { return static_cast<int>(std::nearbyint(points)); }
+int registeredFontPoints(double points) {
+    return static_cast<int>(std::nearbyint(points));
+}
 
-double wholeTwips(double twips) { return std::nearbyint(twips); }
+double wholeTwips(double twips) {
+    return std::nearbyint(twips);
+}
 
 std::optional<Ratios> ratiosFor(const ScreenRecord& screen, double width, double height) {
     if (screen.width <= 0 || screen.height <= 0) {
@@ -34,11 +38,11 @@ bool tagContains(std::string_view tag, std::string_view word) {
     if (word.empty()) {
         return true;
     }
-    const auto it = std::search(tag.begin(), tag.end(), word.begin(), word.end(),
-                                [](char a, char b) {
-                                    return std::tolower(static_cast<unsigned char>(a)) ==
-                                           std::tolower(static_cast<unsigned char>(b));
-                                });
+    const auto it =
+        std::search(tag.begin(), tag.end(), word.begin(), word.end(), [](char a, char b) {
+            return std::tolower(static_cast<unsigned char>(a)) ==
+                   std::tolower(static_cast<unsigned char>(b));
+        });
     return it != tag.end();
 }
 
@@ -46,11 +50,13 @@ bool controlIsScaled(std::string_view tag, bool resizeAll) {
     return resizeAll || (tagContains(tag, "AutoResize") && !tagContains(tag, "NoResize"));
 }
 
-bool fontIsScaled(std::string_view tag) { return !tagContains(tag, "NoFontResize"); }
+bool fontIsScaled(std::string_view tag) {
+    return !tagContains(tag, "NoFontResize");
+}
 
 Geometry stretchGeometry(const Geometry& current, Ratios ratios) {
     return Geometry{current.left * ratios.width, current.top * ratios.height,
                     current.width * ratios.width, current.height * ratios.height};
 }
 
-}  // namespace velm::scaling
+} // namespace velm::scaling

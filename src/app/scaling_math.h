@@ -21,16 +21,16 @@ struct Geometry {
 struct ControlRecord {
     std::string name;
     Geometry geometry;
-    std::optional<int> fontPoints;  // whole points; nothing for a control without a font
+    std::optional<int> fontPoints; // whole points; nothing for a control without a font
 };
 
 // What a screen looked like when it registered.
 struct ScreenRecord {
     std::string name;
-    double width = 0;   // whole twips
-    double height = 0;  // whole twips
+    double width = 0;  // whole twips
+    double height = 0; // whole twips
     std::optional<double> fontPoints;
-    std::vector<ControlRecord> controls;  // in control-index order
+    std::vector<ControlRecord> controls; // in control-index order
 };
 
 struct Ratios {
@@ -68,4 +68,4 @@ bool fontIsScaled(std::string_view tag);
 // ScaleToScreen: every value multiplied by the display-to-window ratio.
 Geometry stretchGeometry(const Geometry& current, Ratios ratios);
 
-}  // namespace velm::scaling
+} // namespace velm::scaling

@@ -44,7 +44,7 @@ void collect(const QWidget* parent, QList<QWidget*>& out) {
         collect(widget, out);
     }
 }
-}  // namespace
+} // namespace
 
 QList<QWidget*> screenControls(const QWidget* screen) {
     QList<QWidget*> controls;
@@ -54,6 +54,8 @@ QList<QWidget*> screenControls(const QWidget* screen) {
     return controls;
 }
 
-QString controlTag(const QWidget* control) { return control->property("Tag").toString(); }
+QString controlTag(const QWidget* control) {
+    return control->property("Tag").toString();
+}
 
-}  // namespace velm
+} // namespace velm

@@ -15,4 +15,4 @@ QList<QWidget*> screenControls(const QWidget* screen);
 // property "Tag"; empty when it has none.
 QString controlTag(const QWidget* control);
 
-}  // namespace velm
+} // namespace velm

@@ -14,7 +14,7 @@ void openPlaceholder(AppContext& context, QWidget* parent, const QString& name,
     screen.resize(480, 360);
     screen.exec();
 }
-}  // namespace
+} // namespace
 
 void openTopicSelect(AppContext& context, QWidget* parent) {
     const QString caption = context.diagnosis.topicSide == 0
@@ -32,4 +32,4 @@ void openMergeDatabase(AppContext& context, QWidget* parent) {
     openPlaceholder(context, parent, QStringLiteral("GetFile"), QStringLiteral("Merge Databases"));
 }
 
-}  // namespace velm
+} // namespace velm

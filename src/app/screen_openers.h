@@ -15,4 +15,4 @@ void openSyndromesList(AppContext& context, QWidget* parent);
 // GetFile, the merge of a second database.
 void openMergeDatabase(AppContext& context, QWidget* parent);
 
-}  // namespace velm
+} // namespace velm

@@ -16,7 +16,7 @@ namespace {
 std::optional<double> pointSizeOf(const QWidget* widget) {
     const double points = widget->font().pointSizeF();
     if (points <= 0) {
-        return std::nullopt;  // a font set in pixels: nothing to scale
+        return std::nullopt; // a font set in pixels: nothing to scale
     }
     return points;
 }
@@ -36,7 +36,7 @@ scaling::Geometry twipsGeometry(const QWidget* widget) {
 void setTwipsGeometry(QWidget* widget, const scaling::Geometry& g) {
     widget->setGeometry(twipsRect(g.left, g.top, g.width, g.height));
 }
-}  // namespace
+} // namespace
 
 void ScreenResizer::resizeScreen(QWidget* screen, bool resizeAll) {
     if (screen == nullptr || !screen->isVisible()) {
@@ -87,8 +87,8 @@ void ScreenResizer::registerScreen(const QWidget* screen) {
 
 void ScreenResizer::scaleScreen(QWidget* screen, const scaling::ScreenRecord& rec,
                                 bool resizeAll) const {
-    const auto ratios = scaling::ratiosFor(rec, pixelsToTwips(screen->width()),
-                                           pixelsToTwips(screen->height()));
+    const auto ratios =
+        scaling::ratiosFor(rec, pixelsToTwips(screen->width()), pixelsToTwips(screen->height()));
     if (!ratios) {
         return;
     }
@@ -152,4 +152,4 @@ void scaleToScreen(QWidget* screen) {
     }
 }
 
-}  // namespace velm
+} // namespace velm

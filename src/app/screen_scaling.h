@@ -28,7 +28,7 @@ class QWidget;
 namespace velm {
 
 class ScreenResizer {
-public:
+  public:
     // There is room for this many screens before the registry has to grow.
     static constexpr int kScreenSlots = 12;
 
@@ -43,7 +43,7 @@ public:
     const scaling::ScreenRecord* record(const QString& screenName) const;
     int registeredCount() const { return static_cast<int>(screens_.size()); }
 
-private:
+  private:
     void registerScreen(const QWidget* screen);
     void scaleScreen(QWidget* screen, const scaling::ScreenRecord& record, bool resizeAll) const;
 
@@ -54,4 +54,4 @@ private:
 // Does nothing to a minimised or maximised window.
 void scaleToScreen(QWidget* screen);
 
-}  // namespace velm
+} // namespace velm

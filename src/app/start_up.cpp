@@ -12,7 +12,7 @@ namespace {
 QString messageText(std::string_view text) {
     return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
 }
-}  // namespace
+} // namespace
 
 bool StartUp::run(AppContext& context, QWidget* messageParent) {
     context.databaseKey = databaseKey();
@@ -42,4 +42,4 @@ bool StartUp::run(AppContext& context, QWidget* messageParent) {
     return true;
 }
 
-}  // namespace velm
+} // namespace velm

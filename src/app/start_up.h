@@ -11,9 +11,9 @@ namespace velm {
 struct AppContext;
 
 class StartUp {
-public:
+  public:
     // Runs every step once; returns false when the program must end (no database).
     static bool run(AppContext& context, QWidget* messageParent = nullptr);
 };
 
-}  // namespace velm
+} // namespace velm

@@ -57,4 +57,4 @@ void BackdropWidget::paintEvent(QPaintEvent* /*event*/) {
     painter.drawPixmap(0, 0, backdrop_);
 }
 
-}  // namespace velm
+} // namespace velm

@@ -21,16 +21,16 @@ QPixmap tileBackground(const QPixmap& tile, const QSize& inner, const QColor& ba
 // enlargement of the widget shows the window colour beyond the image.
 class BackdropWidget : public QWidget {
     Q_OBJECT
-public:
+  public:
     explicit BackdropWidget(QWidget* parent = nullptr);
     void setBackdrop(const QPixmap& image);
     const QPixmap& backdrop() const { return backdrop_; }
 
-protected:
+  protected:
     void paintEvent(QPaintEvent* event) override;
 
-private:
+  private:
     QPixmap backdrop_;
 };
 
-}  // namespace velm
+} // namespace velm

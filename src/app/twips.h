@@ -12,7 +12,9 @@ inline constexpr int kTwipsPerPixel = 15;
 inline int twipsToPixels(double twips) {
     return static_cast<int>(std::lround(twips / kTwipsPerPixel));
 }
-inline double pixelsToTwips(int pixels) { return static_cast<double>(pixels) * kTwipsPerPixel; }
+inline double pixelsToTwips(int pixels) {
+    return static_cast<double>(pixels) * kTwipsPerPixel;
+}
 
 // A rectangle given as left, top, width, height in twips, in pixels.
 inline QRect twipsRect(double left, double top, double width, double height) {
@@ -20,4 +22,4 @@ inline QRect twipsRect(double left, double top, double width, double height) {
                  twipsToPixels(height));
 }
 
-}  // namespace velm
+} // namespace velm

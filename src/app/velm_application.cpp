@@ -21,4 +21,4 @@ int VelmApplication::run() {
     return QApplication::exec();
 }
 
-}  // namespace velm
+} // namespace velm

@@ -11,16 +11,16 @@
 namespace velm {
 
 class VelmApplication {
-public:
+  public:
     explicit VelmApplication(ProgramDir programDir);
 
     // Start-up, then the main menu until the program ends; returns the exit code.
     int run();
 
-private:
+  private:
     QtDialogs dialogs_;
     AppContext context_;
     std::unique_ptr<MainForm> mainForm_;
 };
 
-}  // namespace velm
+} // namespace velm

@@ -36,6 +36,8 @@ void VelmScreen::showEvent(QShowEvent* event) {
     context_.resizer.resizeScreen(this, true);
 }
 
-void VelmScreen::openHelp() { showApplicationHelp(context_, this); }
+void VelmScreen::openHelp() {
+    showApplicationHelp(context_, this);
+}
 
-}  // namespace velm
+} // namespace velm

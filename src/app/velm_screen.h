@@ -31,7 +31,7 @@ struct AppContext;
 
 class VelmScreen : public QDialog {
     Q_OBJECT
-public:
+  public:
     VelmScreen(AppContext& context, const QString& screenName, QWidget* parent);
 
     AppContext& context() const { return context_; }
@@ -40,18 +40,18 @@ public:
     static void setTwipsGeometry(QWidget* control, double left, double top, double width,
                                  double height);
 
-protected:
+  protected:
     // The screen's inner size in twips.
     void setTwipsSize(double width, double height);
 
     void resizeEvent(QResizeEvent* event) override;
     void showEvent(QShowEvent* event) override;
 
-private slots:
+  private slots:
     void openHelp();
 
-private:
+  private:
     AppContext& context_;
 };
 
-}  // namespace velm
+} // namespace velm

@@ -15,7 +15,7 @@ std::vector<DialogRecord> ofKind(const std::vector<DialogRecord>& all, DialogRec
     }
     return some;
 }
-}  // namespace
+} // namespace
 
 std::vector<DialogRecord> ScriptedDialogs::messages() const {
     return ofKind(records_, DialogRecord::Kind::Message);
@@ -96,8 +96,7 @@ std::optional<QString> ScriptedDialogs::input(QWidget* parent, const QString& pr
 }
 
 std::optional<QString> ScriptedDialogs::openFile(QWidget* parent, const QString& title,
-                                                 const QString& filter,
-                                                 const QString& directory) {
+                                                 const QString& filter, const QString& directory) {
     DialogRecord rec;
     rec.kind = DialogRecord::Kind::OpenFile;
     rec.parent = parent;
@@ -133,4 +132,4 @@ void ScriptedDialogs::beep() {
     record(std::move(rec));
 }
 
-}  // namespace velm
+} // namespace velm

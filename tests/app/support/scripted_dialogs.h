@@ -30,18 +30,18 @@ struct DialogRecord {
     enum class Kind { Message, Input, OpenFile, Font, Beep };
     Kind kind = Kind::Message;
     QWidget* parent = nullptr;
-    QString text;  // message text, or the prompt of an input box
+    QString text; // message text, or the prompt of an input box
     QString title;
     MessageButtons buttons = MessageButtons::Ok;
     MessageIcon icon = MessageIcon::None;
     QString defaultText;                 // input box
-    std::optional<QPoint> positionTwips;  // input box
-    QString filter;                       // file dialog
-    QString directory;                    // file dialog
+    std::optional<QPoint> positionTwips; // input box
+    QString filter;                      // file dialog
+    QString directory;                   // file dialog
 };
 
 class ScriptedDialogs final : public Dialogs {
-public:
+  public:
     void queueAnswer(MessageAnswer answer) { answers_.push_back(answer); }
     // Nothing stands for Cancel.
     void queueInput(std::optional<QString> reply) { inputs_.push_back(std::move(reply)); }
@@ -65,12 +65,12 @@ public:
     std::optional<QString> input(QWidget* parent, const QString& prompt, const QString& title,
                                  const QString& defaultText,
                                  std::optional<QPoint> positionTwips) override;
-    std::optional<QString> openFile(QWidget* parent, const QString& title,
-                                    const QString& filter, const QString& directory) override;
+    std::optional<QString> openFile(QWidget* parent, const QString& title, const QString& filter,
+                                    const QString& directory) override;
     std::optional<QFont> chooseFont(QWidget* parent, const QFont& initial) override;
     void beep() override;
 
-private:
+  private:
     void record(DialogRecord rec);
     [[noreturn]] static void unanswered(const char* what, const QString& text);
 
@@ -81,4 +81,4 @@ private:
     std::deque<std::optional<QFont>> fonts_;
 };
 
-}  // namespace velm
+} // namespace velm
