@@ -2,6 +2,7 @@
 
 #include "chm_archive.h"
 
+#include <QDesktopServices>
 #include <QTextDocument>
 
 namespace velm {
@@ -20,8 +21,24 @@ QString missingPage(const QString& path) {
 HelpBrowser::HelpBrowser(const ChmArchive& archive, QWidget* parent)
     : QTextBrowser(parent), archive_(archive) {
     setObjectName(QStringLiteral("helpBrowser"));
-    setOpenLinks(true);
-    setOpenExternalLinks(true);
+    // Links are followed here rather than by QTextBrowser, which would hand every
+    // address with a scheme of its own, the archive's included, to the desktop.
+    setOpenLinks(false);
+    setOpenExternalLinks(false);
+    connect(this, &QTextBrowser::anchorClicked, this, &HelpBrowser::followLink);
+}
+
+void HelpBrowser::followLink(const QUrl& url) {
+    const QUrl target = url.isRelative() ? source().resolved(url) : url;
+    if (target.scheme() == QLatin1String(kScheme)) {
+        setSource(target);
+        return;
+    }
+    // Web and mail addresses open in the user's own programs; anything else (local
+    // files, scripts) is not followed.
+    const QString scheme = target.scheme().toLower();
+    if (scheme == u"http" || scheme == u"https" || scheme == u"mailto")
+        QDesktopServices::openUrl(target);
 }
 
 QUrl HelpBrowser::urlForPage(const QString& archivePath) {

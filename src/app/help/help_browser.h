@@ -22,6 +22,9 @@ class HelpBrowser : public QTextBrowser {
 
     QVariant loadResource(int type, const QUrl& name) override;
 
+  private slots:
+    void followLink(const QUrl& url);
+
   private:
     const ChmArchive& archive_;
 };

@@ -137,6 +137,27 @@ class HelpWindowTest : public QObject {
         QCOMPARE(browser->source(), QUrl(QStringLiteral("chm:/questioning.htm#thresholds")));
         QCOMPARE(viewer->contentsList()->currentItem()->text(0),
                  QStringLiteral("Question thresholds"));
+
+        // A link to an anchor of the same page.
+        viewer->showPage(QStringLiteral("diagnosing.htm"));
+        const auto local = linkPosition(browser, QStringLiteral("#topics"));
+        QVERIFY(local);
+        QTest::mouseClick(browser->viewport(), Qt::LeftButton, {}, *local);
+        QCOMPARE(browser->source(), QUrl(QStringLiteral("chm:/diagnosing.htm#topics")));
+        QCOMPARE(viewer->contentsList()->currentItem()->text(0),
+                 QStringLiteral("Choosing a topic"));
+    }
+
+    void followsNoLinkThatLeavesTheHelpFile() {
+        HelpViewer* viewer = openViewer();
+        QVERIFY(viewer);
+        HelpBrowser* browser = viewer->browser();
+        for (const QString& address :
+             {QUrl::fromLocalFile(kHelpFile).toString(), QStringLiteral("javascript:alert(1)"),
+              QStringLiteral("ms-its:other.chm::/page.htm")}) {
+            emit browser->anchorClicked(QUrl(address));
+            QCOMPARE(browser->source(), QUrl(QStringLiteral("chm:/welcome.htm")));
+        }
     }
 
     void opensTheEntryChosenInTheContents() {
