@@ -42,6 +42,7 @@ QFont makeFont(const QString& family, double points, bool bold) {
 void setColours(QWidget* widget, const QColor& background, const QColor& text) {
     QPalette palette = widget->palette();
     palette.setColor(QPalette::Window, background);
+    palette.setColor(QPalette::Button, background); // the fill of option buttons
     palette.setColor(QPalette::WindowText, text);
     palette.setColor(QPalette::ButtonText, text);
     widget->setPalette(palette);
@@ -80,7 +81,9 @@ MainForm::MainForm(AppContext& context, QWidget* parent) : QMainWindow(parent), 
     setPalette(palette);
     setupMenu();
     setupControls();
-    resize(twipsToPixels(kWidthTwips), twipsToPixels(kHeightTwips));
+    // The designed size is the form's working area; the menu bar comes on top of it.
+    resize(twipsToPixels(kWidthTwips),
+           twipsToPixels(kHeightTwips) + menuBar()->sizeHint().height());
 }
 
 void MainForm::setupMenu() {

@@ -88,7 +88,11 @@ void MainFormTest::cleanup() {
 void MainFormTest::captionSizeFontAndColours() {
     QCOMPARE(form_->objectName(), QStringLiteral("MainForm"));
     QCOMPARE(form_->windowTitle(), QStringLiteral("VELM - Main Menu"));
-    QCOMPARE(form_->size(), QSize(twipsToPixels(9888), twipsToPixels(7848)));
+    // The designed size is the working area under the menu bar.
+    form_->show();
+    QVERIFY(QTest::qWaitForWindowExposed(form_.get()));
+    QCOMPARE(form_->centralWidget()->size(), QSize(twipsToPixels(9888), twipsToPixels(7848)));
+    QCOMPARE(form_->centralWidget()->y(), form_->menuBar()->height());
     QCOMPARE(form_->font().family(), QStringLiteral("Times New Roman"));
     QCOMPARE(form_->font().pointSizeF(), 12.0);
     QVERIFY(form_->font().bold());
