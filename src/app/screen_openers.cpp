@@ -2,6 +2,7 @@
 
 #include "app/app_context.h"
 #include "app/velm_screen.h"
+#include "diagnosis/ui/topicselect.h"
 
 namespace velm {
 
@@ -17,10 +18,8 @@ void openPlaceholder(AppContext& context, QWidget* parent, const QString& name,
 } // namespace
 
 void openTopicSelect(AppContext& context, QWidget* parent) {
-    const QString caption = context.diagnosis.topicSide == 0
-                                ? QStringLiteral(" Ocular Topic Selection (VELM)")
-                                : QStringLiteral("Systemic Topic Selection (VELM)");
-    openPlaceholder(context, parent, QStringLiteral("topicselect"), caption);
+    TopicSelect screen(context, parent);
+    screen.exec();
 }
 
 void openSyndromesList(AppContext& context, QWidget* parent) {

@@ -59,37 +59,38 @@ std::vector<std::string> selectedTexts(const DiagnosisState& state) {
 SelectionOutcome addFinding(DiagnosisState& state, const std::optional<std::string>& highlighted,
                             AddTrigger trigger) {
     if (state.selectionCount >= kMaxSelectedFindings) {
-        return {false, maximumMessage(trigger), false};
+        return {false, maximumMessage(trigger), false, false};
     }
     if (state.chosenTopic.empty()) {
-        return {false, "You Cann't Add Items Now, Select Topic First!", true};
+        return {false, "You Cann't Add Items Now, Select Topic First!", true, false};
     }
     if (!highlighted) {
-        return {false, "Select a Finding First", true};
+        return {false, "Select a Finding First", true, false};
     }
     const auto texts = selectedTexts(state);
     if (std::find(texts.begin(), texts.end(), *highlighted) != texts.end()) {
-        return {false, "You Have Already Selected this Item!", true};
+        return {false, "You Have Already Selected this Item!", true, false};
     }
     auto& slot = state.selected[static_cast<std::size_t>(usedSlots(state))];
     slot.text = *highlighted;
     slot.code = 0;
     ++state.selectionCount;
-    return {true, std::nullopt, false};
+    return {true, std::nullopt, false, false};
 }
 
 SelectionOutcome removeFinding(DiagnosisState& state, const std::string& editLine,
                                RemoveTrigger trigger) {
     if (state.selectionCount <= 0) {
-        return {false, "No Selected Items To Delete", false};
+        return {false, "No Selected Items To Delete", false, false};
     }
     if (trigger == RemoveTrigger::DoubleClick &&
         (editLine.empty() || editLine == kSelectionBoxCaption)) {
-        return {false, "First Select Item to Delete!", false};
+        return {false, "First Select Item to Delete!", false, false};
     }
     const std::string wanted = trimBlanks(editLine);
     const int count = usedSlots(state);
     SelectionOutcome outcome;
+    outcome.redrawSelection = true;
     for (int i = 0; i < count; ++i) {
         if (state.selected[static_cast<std::size_t>(i)].text != wanted) {
             continue;

@@ -25,6 +25,9 @@ struct SelectionOutcome {
     bool changed = false;
     std::optional<std::string> message;
     bool beep = false;
+    // A removal looked the edit line's name up: the selection box is emptied and
+    // refilled (its edit line emptied too), whether or not a finding was removed.
+    bool redrawSelection = false;
 };
 
 // The design-time caption of the selection box's edit line.

@@ -112,6 +112,7 @@ TEST(RemoveFinding, RefusalsByTrigger) {
         RemoveTrigger trigger;
         std::optional<std::string> message;
         int countAfter;
+        bool redraw;
     };
     const Case cases[] = {
         {"NothingSelectedDoubleClick",
@@ -134,9 +135,10 @@ TEST(RemoveFinding, RefusalsByTrigger) {
          "First Select Item to Delete!",
          2},
         // A key press skips that check; the empty name matches nothing.
-        {"EmptyEditLineKey", {"A", "B"}, "", RemoveTrigger::KeyPress, std::nullopt, 2},
-        {"NotSelected", {"A", "B"}, "C", RemoveTrigger::DoubleClick, std::nullopt, 2},
-        {"CaseMatters", {"A", "B"}, "a", RemoveTrigger::KeyPress, std::nullopt, 2},
+        {"EmptyEditLineKey", {"A", "B"}, "", RemoveTrigger::KeyPress, std::nullopt, 2, true},
+        // A name that is not selected removes nothing, but the box is redrawn.
+        {"NotSelected", {"A", "B"}, "C", RemoveTrigger::DoubleClick, std::nullopt, 2, true},
+        {"CaseMatters", {"A", "B"}, "a", RemoveTrigger::KeyPress, std::nullopt, 2, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -145,6 +147,7 @@ TEST(RemoveFinding, RefusalsByTrigger) {
         EXPECT_FALSE(outcome.changed);
         EXPECT_EQ(outcome.message, c.message);
         EXPECT_EQ(state.selectionCount, c.countAfter);
+        EXPECT_EQ(outcome.redrawSelection, c.redraw);
     }
 }
 
@@ -171,6 +174,7 @@ TEST(RemoveFinding, RemovingTheLastOneSaysNoneAreLeft) {
     const auto outcome = removeFinding(state, "Cataract", RemoveTrigger::DoubleClick);
     EXPECT_TRUE(outcome.changed);
     EXPECT_EQ(outcome.message, "No More Selected Items Left");
+    EXPECT_TRUE(outcome.redrawSelection);
     EXPECT_EQ(state.selectionCount, 0);
     EXPECT_TRUE(selectedTexts(state).empty());
 }

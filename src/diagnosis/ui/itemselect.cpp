@@ -1,0 +1,306 @@
+#include "diagnosis/ui/itemselect.h"
+
+#include "app/app_context.h"
+#include "app/dialogs.h"
+#include "diagnosis/candidate_findings.h"
+#include "diagnosis/candidate_search.h"
+#include "diagnosis/findings_lists.h"
+#include "diagnosis/topic_lists.h"
+#include "diagnosis/ui/kb_text.h"
+#include "diagnosis/ui/questioning_opener.h"
+#include "diagnosis/ui/simple_combo_box.h"
+#include "diagnosis/ui/topicselect.h"
+#include "diagnosis/ui/viewitems.h"
+
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+
+namespace velm {
+
+namespace {
+
+// A key press that yields a character, as an option button's key-press action expects;
+// Esc is left to close the screen and Tab to move the focus.
+bool yieldsCharacter(const QKeyEvent* key) {
+    if (key->key() == Qt::Key_Escape || key->key() == Qt::Key_Tab ||
+        key->key() == Qt::Key_Backtab) {
+        return false;
+    }
+    if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
+        return true;
+    }
+    const QString text = key->text();
+    return !text.isEmpty() && text.at(0).isPrint();
+}
+
+bool isEnter(const QKeyEvent* key) {
+    return key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
+}
+
+} // namespace
+
+ItemSelect::ItemSelect(AppContext& context, QWidget* parent)
+    : VelmScreen(context, QStringLiteral("itemselect"), parent) {
+    setWindowTitle(QStringLiteral("Velmaris (VELM)"));
+    setTwipsSize(10800, 7800);
+    setupControls();
+    load();
+}
+
+void ItemSelect::setupControls() {
+    kindLabel_ = new QLabel(QStringLiteral(" Ocular Findings Selection"), this);
+    kindLabel_->setObjectName(QStringLiteral("Label1"));
+    setTwipsGeometry(kindLabel_, 240, 120, 5400, 360);
+
+    heading_ = new QLineEdit(this);
+    heading_->setObjectName(QStringLiteral("Text1"));
+    heading_->setReadOnly(true);
+    setTwipsGeometry(heading_, 240, 540, 5400, 400);
+
+    findings_ = new QListWidget(this);
+    findings_->setObjectName(QStringLiteral("findings"));
+    setTwipsGeometry(findings_, 240, 1020, 5400, 6480);
+    findings_->installEventFilter(this);
+    connect(findings_, &QListWidget::itemDoubleClicked, this,
+            [this] { addHighlightedFinding(AddTrigger::DoubleClick); });
+
+    countLabel_ = new QLabel(QStringLiteral(" No of Selected Findings"), this);
+    countLabel_->setObjectName(QStringLiteral("Label2"));
+    setTwipsGeometry(countLabel_, 5880, 120, 4680, 360);
+
+    selected_ = new SimpleComboBox(this);
+    selected_->setObjectName(QStringLiteral("selected_items"));
+    setTwipsGeometry(selected_, 5880, 540, 4680, 2760);
+
+    const struct {
+        QRadioButton** member;
+        const char* name;
+        const char* caption;
+        double top;
+    } options[] = {
+        {&addOption_, "Option1", "&Add Finding to Selection", 3480},
+        {&removeOption_, "Option2", "&Remove Selected Finding", 3960},
+        {&exitOption_, "Option3", "E&xit", 4440},
+    };
+    for (const auto& option : options) {
+        auto* button = new QRadioButton(QString::fromLatin1(option.caption), this);
+        button->setObjectName(QString::fromLatin1(option.name));
+        setTwipsGeometry(button, 5880, option.top, 4680, 400);
+        button->installEventFilter(this);
+        *option.member = button;
+    }
+
+    helpButton_ = new QPushButton(QStringLiteral("&Help"), this);
+    helpButton_->setObjectName(QStringLiteral("Command1"));
+    setTwipsGeometry(helpButton_, 5880, 5040, 2220, 520);
+    connect(helpButton_, &QPushButton::clicked, this, &ItemSelect::showHelp);
+
+    topicsButton_ = new QPushButton(QStringLiteral("Return to &Topics"), this);
+    topicsButton_->setObjectName(QStringLiteral("Command3"));
+    setTwipsGeometry(topicsButton_, 8340, 5040, 2220, 520);
+    connect(topicsButton_, &QPushButton::clicked, this, &ItemSelect::returnToTopics);
+
+    searchButton_ = new QPushButton(QStringLiteral("&Syndromes in the selected Finding/s"), this);
+    searchButton_->setObjectName(QStringLiteral("Command2"));
+    setTwipsGeometry(searchButton_, 5880, 5760, 4680, 640);
+    connect(searchButton_, &QPushButton::clicked, this, &ItemSelect::searchSyndromes);
+}
+
+void ItemSelect::load() {
+    const DiagnosisState& state = context().diagnosis;
+    countLabel_->setText(displayText(selectionCountOnLoad(state)));
+    selected_->clear();
+    for (const auto& text : selectedTexts(state)) {
+        selected_->addItem(displayText(text));
+    }
+    selected_->setText(QString::fromLatin1(kSelectionBoxCaption));
+
+    const FindingsList list = findingsListFor(context().kb, state.topicSide, state.chosenTopic);
+    heading_->setText(displayText(list.heading));
+    if (list.kindLabel) {
+        kindLabel_->setText(displayText(*list.kindLabel));
+    }
+    findings_->clear();
+    for (const auto& entry : sortedLikeListBox(list.entries)) {
+        findings_->addItem(displayText(entry));
+    }
+    findings_->setCurrentRow(-1);
+    findings_->setVisible(list.listVisible);
+}
+
+void ItemSelect::showSelection() {
+    selected_->clear();
+    for (const auto& text : selectedTexts(context().diagnosis)) {
+        selected_->addItem(displayText(text));
+    }
+}
+
+void ItemSelect::showOutcome(const SelectionOutcome& outcome) {
+    if (outcome.changed) {
+        countLabel_->setText(displayText(selectionCountAfterChange(context().diagnosis)));
+    }
+    if (outcome.beep) {
+        context().dialogs.beep();
+    }
+    if (outcome.message) {
+        context().dialogs.message(this, displayText(*outcome.message), QString(),
+                                  MessageButtons::Ok);
+    }
+}
+
+void ItemSelect::addHighlightedFinding(AddTrigger trigger) {
+    std::optional<std::string> highlighted;
+    if (const QListWidgetItem* item = findings_->currentItem();
+        !findings_->isHidden() && item != nullptr && item->isSelected()) {
+        highlighted = kbText(item->text());
+    }
+    const SelectionOutcome outcome = addFinding(context().diagnosis, highlighted, trigger);
+    if (outcome.changed) {
+        selected_->addItem(displayText(*highlighted));
+    }
+    showOutcome(outcome);
+}
+
+void ItemSelect::removeNamedFinding(RemoveTrigger trigger) {
+    const SelectionOutcome outcome =
+        removeFinding(context().diagnosis, kbText(selected_->text()), trigger);
+    if (outcome.redrawSelection) {
+        showSelection();
+    }
+    showOutcome(outcome);
+}
+
+void ItemSelect::searchSyndromes() {
+    switch (context().diagnosis.selectionCount) {
+    case 0:
+        context().dialogs.message(this, QStringLiteral("Selected a finding first"), QString(),
+                                  MessageButtons::Ok);
+        return;
+    case 1:
+        openFindingsListing(context(), occurrences(), this);
+        return;
+    default:
+        findSyndromesTogether();
+    }
+}
+
+void ItemSelect::findSyndromesTogether() {
+    DiagnosisState& state = context().diagnosis;
+    findCandidates(state, context().kb, occurrences());
+    const FindSyndsReport report = findSyndsReport(state);
+    if (!report.found) {
+        context().dialogs.message(this, displayText(report.text), QString(), MessageButtons::Ok);
+        return;
+    }
+    const MessageAnswer answer =
+        context().dialogs.message(this, displayText(report.text),
+                                  QString::fromLatin1(kFindSyndsTitle), MessageButtons::YesNo);
+    if (answer == MessageAnswer::Yes) {
+        goToCompute();
+    }
+}
+
+void ItemSelect::goToCompute() {
+    DiagnosisState& state = context().diagnosis;
+    prepareCandidatesForCompute(state, context().kb, occurrences());
+    buildCandidateFindingsList(state, context().kb, context().kbIndex);
+    openQuestioningScreen(context(), this);
+    // A finished questioning run resets the diagnosis state; show what it left.
+    load();
+}
+
+void ItemSelect::returnToTopics() {
+    QWidget* opener = parentWidget();
+    hide();
+    TopicSelect topics(context(), opener);
+    topics.exec();
+    reject();
+}
+
+void ItemSelect::showHelp() {
+    context().dialogs.message(this, helpText(), QStringLiteral("Expert System (VELM)"),
+                              MessageButtons::Ok, MessageIcon::Information);
+}
+
+QString ItemSelect::helpText() {
+    const QString twoCRs = QStringLiteral("\r\r");
+    return QStringLiteral(
+               "To select a finding double click the highlighted finding or press Enter or "
+               "double ") +
+           QStringLiteral("click 'Add Finding to Selection'. The selected finding will appear "
+                          "in the Selected ") +
+           QStringLiteral("Findings box. The number of selected findings is shown against the "
+                          "title 'No. of ") +
+           QStringLiteral("selected findings'.") + twoCRs +
+           QStringLiteral("You can remove a finding from the selection by highlighting ") +
+           QStringLiteral("the finding in the Selected Findings box and double clicking "
+                          "'Remove Selected Finding'. ") +
+           QStringLiteral("To return to topic to select more findings click the button 'Return "
+                          "to Topics'.") +
+           twoCRs +
+           QStringLiteral("Select one particular finding then press the button 'Syndromes in "
+                          "the selected Finding/s'. ") +
+           QStringLiteral("to see the syndromes in that finding.") + twoCRs +
+           QStringLiteral("To achieve a diagnosis you need to select between 2-4 findings ocular "
+                          "or systemic; 2-3 findings ") +
+           QStringLiteral("are probably adequate. Then press the button 'Syndromes in the "
+                          "selected Finding/s'. ") +
+           QStringLiteral("You will then see a list of the syndromes that have the selected "
+                          "findings. ") +
+           QStringLiteral("If you want to achieve a more definitive diagnosis click 'YES' in "
+                          "answer to the question ") +
+           QStringLiteral("'Go to Compute'. Press 'NO' to return") + twoCRs;
+}
+
+const FindingOccurrenceIndex& ItemSelect::occurrences() {
+    if (occurrencesStale_) {
+        occurrences_.rebuild(context().kb);
+        occurrencesStale_ = false;
+    }
+    return occurrences_;
+}
+
+bool ItemSelect::event(QEvent* event) {
+    // Coming back to this screen from another window: the knowledge base may have been
+    // edited meanwhile.
+    if (event->type() == QEvent::WindowActivate || event->type() == QEvent::Show) {
+        occurrencesStale_ = true;
+    }
+    return VelmScreen::event(event);
+}
+
+bool ItemSelect::eventFilter(QObject* watched, QEvent* event) {
+    const bool doubleClick = event->type() == QEvent::MouseButtonDblClick;
+    const auto* key =
+        event->type() == QEvent::KeyPress ? static_cast<const QKeyEvent*>(event) : nullptr;
+    if (watched == findings_ && key != nullptr && isEnter(key)) {
+        addHighlightedFinding(AddTrigger::EnterInFindings);
+        return true;
+    }
+    const bool keyAction = key != nullptr && yieldsCharacter(key);
+    if (!doubleClick && !keyAction) {
+        return VelmScreen::eventFilter(watched, event);
+    }
+    if (watched == addOption_) {
+        addOption_->setChecked(true);
+        addHighlightedFinding(doubleClick ? AddTrigger::DoubleClick : AddTrigger::KeyOnAddButton);
+        return true;
+    }
+    if (watched == removeOption_) {
+        removeOption_->setChecked(true);
+        removeNamedFinding(doubleClick ? RemoveTrigger::DoubleClick : RemoveTrigger::KeyPress);
+        return true;
+    }
+    if (watched == exitOption_) {
+        exitOption_->setChecked(true);
+        reject();
+        return true;
+    }
+    return VelmScreen::eventFilter(watched, event);
+}
+
+} // namespace velm
