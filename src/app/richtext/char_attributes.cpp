@@ -6,7 +6,7 @@
 namespace velm {
 namespace {
 
-constexpr double kPointsPerPixel = 0.75;  // at the 96 dpi of document units
+constexpr double kPointsPerPixel = 0.75; // at the 96 dpi of document units
 constexpr double kFallbackPointSize = 12.0;
 
 QString familyOf(const QTextCharFormat& format, const QFont& defaultFont) {
@@ -14,8 +14,9 @@ QString familyOf(const QTextCharFormat& format, const QFont& defaultFont) {
     if (!families.isEmpty() && !families.first().isEmpty()) {
         return families.first();
     }
-    if (format.hasProperty(QTextFormat::FontFamily) && !format.fontFamily().isEmpty()) {
-        return format.fontFamily();
+    const QString single = format.stringProperty(QTextFormat::FontFamily);
+    if (!single.isEmpty()) {
+        return single;
     }
     if (!defaultFont.families().isEmpty()) {
         return defaultFont.families().first();
@@ -52,19 +53,19 @@ bool underlineOf(const QTextCharFormat& format, const QFont& defaultFont) {
     return defaultFont.underline();
 }
 
-}  // namespace
+} // namespace
 
 CharAttributes charAttributes(const QTextCharFormat& format, const QFont& defaultFont) {
     CharAttributes a;
     a.family = familyOf(format, defaultFont);
     a.pointSize = pointSizeOf(format, defaultFont);
     a.bold = format.hasProperty(QTextFormat::FontWeight) ? format.fontWeight() >= QFont::DemiBold
-                                                          : defaultFont.weight() >= QFont::DemiBold;
-    a.italic = format.hasProperty(QTextFormat::FontItalic) ? format.fontItalic()
-                                                            : defaultFont.italic();
+                                                         : defaultFont.weight() >= QFont::DemiBold;
+    a.italic =
+        format.hasProperty(QTextFormat::FontItalic) ? format.fontItalic() : defaultFont.italic();
     a.underline = underlineOf(format, defaultFont);
     a.strikeOut = format.hasProperty(QTextFormat::FontStrikeOut) ? format.fontStrikeOut()
-                                                                  : defaultFont.strikeOut();
+                                                                 : defaultFont.strikeOut();
     if (format.hasProperty(QTextFormat::ForegroundBrush) &&
         format.foreground().style() != Qt::NoBrush) {
         a.colour = format.foreground().color();
@@ -88,4 +89,4 @@ QTextCharFormat charFormatFor(const CharAttributes& attributes) {
     return format;
 }
 
-}  // namespace velm
+} // namespace velm

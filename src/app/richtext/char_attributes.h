@@ -29,4 +29,4 @@ CharAttributes charAttributes(const QTextCharFormat& format, const QFont& defaul
 // A character format carrying exactly `attributes`, every property set explicitly.
 QTextCharFormat charFormatFor(const CharAttributes& attributes);
 
-}  // namespace velm
+} // namespace velm

@@ -41,7 +41,7 @@ QByteArray decoderName(int number) {
     }
 }
 
-}  // namespace
+} // namespace
 
 CodePage::CodePage(int number) {
     for (int b = 0; b < 256; ++b) {
@@ -78,4 +78,4 @@ std::optional<unsigned char> windows1252Byte(QChar ch) {
     return std::nullopt;
 }
 
-}  // namespace velm
+} // namespace velm

@@ -10,7 +10,7 @@
 namespace velm {
 
 class CodePage {
-public:
+  public:
     // Windows-1252 unless `number` names another single-byte code page this machine
     // can decode; multi-byte code pages also fall back to Windows-1252.
     explicit CodePage(int number = 1252);
@@ -18,7 +18,7 @@ public:
     int number() const { return m_number; }
     QChar decode(unsigned char byte) const { return m_table[byte]; }
 
-private:
+  private:
     int m_number = 1252;
     std::array<QChar, 256> m_table{};
 };
@@ -27,4 +27,4 @@ private:
 // of 0x80-0x9F do not count).
 std::optional<unsigned char> windows1252Byte(QChar ch);
 
-}  // namespace velm
+} // namespace velm

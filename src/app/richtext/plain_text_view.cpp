@@ -23,4 +23,4 @@ QString normalisedLineBreaks(const QString& text) {
     return result;
 }
 
-}  // namespace velm
+} // namespace velm

@@ -17,4 +17,4 @@ QString plainTextView(const QTextDocument& document);
 // Text as it is handed to a document: CR LF and lone CR become "\n".
 QString normalisedLineBreaks(const QString& text);
 
-}  // namespace velm
+} // namespace velm

@@ -23,7 +23,8 @@ class QTextDocument;
 
 namespace velm {
 
-// Replaces the whole content of `document` with the RTF document.
+// Replaces the whole content of `document` with the RTF document; the document keeps
+// its own settings (default font, root frame margins, text options).
 void loadRtf(QTextDocument& document, QByteArrayView rtf);
 
 // Puts the RTF in place of the cursor's selection and leaves the cursor behind the
@@ -31,4 +32,4 @@ void loadRtf(QTextDocument& document, QByteArrayView rtf);
 // text after the last \par joins the paragraph it is inserted into.
 void insertRtf(QTextCursor& cursor, QByteArrayView rtf);
 
-}  // namespace velm
+} // namespace velm

@@ -1,0 +1,176 @@
+// The free-text document is cut into pieces at offsets found in the plain-text view and
+// joined again from the pieces' RTF; done with the control, it must give the document
+// back exactly, and an edited body must leave everything around it untouched.
+
+#include "document_comparison.h"
+#include "rich_text_box.h"
+
+#include <QTextDocument>
+
+#include <gtest/gtest.h>
+
+namespace velm {
+namespace {
+
+// Three blocks in several paragraphs with tabs, formatted markers and formatted bodies.
+const QByteArray kFreeText =
+    "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Liberation Sans;}{\\f1 Liberation Serif;}}"
+    "{\\colortbl;\\red0\\green0\\blue200;}"
+    "\\pard\\qc\\f0\\fs24 {\\b !Alpha!}\\par"
+    "\\pard\\li300 First\\tab line of {\\i Alpha}\\par"
+    "{\\f1\\fs28 Second}\\tab line\\line soft break!Z!\\par"
+    "\\pard {\\b\\cf1 !Usher 2!}\\par body of Usher 2\\tab x!Z!\\par"
+    "\\pard\\qr {\\b !Usher!}Usher's own {\\ul text}, caf\\'e9\\par"
+    "\\par"
+    "\\pard tail!Z!\\par\\par}";
+
+struct Pieces {
+    RichTextBox first, name, body, closing, last;
+};
+
+// Cuts the block of `name` out of `original` as the free-text screen does.
+bool split(RichTextBox& original, const QString& name, Pieces& pieces) {
+    const QString marker = "!" + name + "!";
+    const QString view = original.plainText();
+    const qsizetype n = view.indexOf(marker) + 1; // one-based
+    if (n == 0) {
+        return false;
+    }
+    const qsizetype length = marker.size();
+    const qsizetype b = n + length;
+    const qsizetype z = view.indexOf("!Z!", b - 1) + 1;
+    if (z == 0) {
+        return false;
+    }
+    const auto copy = [&](qsizetype offset, qsizetype count, RichTextBox& into) {
+        original.select(static_cast<int>(offset), static_cast<int>(count));
+        into.replaceRtf(original.selectedRtf());
+    };
+    copy(n - 1, length, pieces.name);
+    copy(z - 1, 3, pieces.closing);
+    copy(b - 1, z - b, pieces.body);
+    copy(0, n - 1, pieces.first);
+    copy(z + 2, view.size() - (z + 2), pieces.last);
+    return true;
+}
+
+void combine(Pieces& pieces, RichTextBox& combined) {
+    combined.replaceRtf("");
+    for (RichTextBox* piece :
+         {&pieces.first, &pieces.name, &pieces.body, &pieces.closing, &pieces.last}) {
+        combined.setSelectionStart(static_cast<int>(combined.plainText().size()));
+        combined.replaceSelectedRtf(piece->rtf());
+    }
+}
+
+class FreeTextCutJoin : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(FreeTextCutJoin, JoiningTheCutPiecesGivesTheDocumentBack) {
+    RichTextBox original;
+    original.replaceRtf(kFreeText);
+    Pieces pieces;
+    ASSERT_TRUE(split(original, GetParam(), pieces));
+    RichTextBox combined;
+    combine(pieces, combined);
+    EXPECT_EQ(test::documentDifference(*original.document(), *combined.document()), "")
+        << test::describeDocument(*combined.document());
+    EXPECT_EQ(combined.rtf(), original.rtf());
+}
+
+INSTANTIATE_TEST_SUITE_P(Blocks, FreeTextCutJoin, ::testing::Values("Alpha", "Usher 2", "Usher"));
+
+TEST(FreeTextCutJoinBody, ShowsOnlyTheBodyOfTheNamedBlock) {
+    RichTextBox original;
+    original.replaceRtf(kFreeText);
+    Pieces pieces;
+    ASSERT_TRUE(split(original, "Usher", pieces));
+    EXPECT_EQ(test::toStd(pieces.name.plainText()), "!Usher!");
+    EXPECT_EQ(test::toStd(pieces.body.plainText()), "Usher's own text, caf\u00e9\n\ntail");
+    EXPECT_EQ(test::toStd(pieces.closing.plainText()), "!Z!");
+    EXPECT_EQ(test::toStd(pieces.last.plainText()), "\n");
+    pieces.body.select(12, 4);
+    EXPECT_TRUE(pieces.body.selectionUnderline());
+}
+
+TEST(FreeTextCutJoinBody, AnEditedBodyLeavesEverythingElseAsItWas) {
+    RichTextBox original;
+    original.replaceRtf(kFreeText);
+    Pieces pieces;
+    ASSERT_TRUE(split(original, "Usher 2", pieces));
+    const QString view = original.plainText();
+    const QString oldBody = pieces.body.plainText();
+
+    pieces.body.replacePlainText("\nnew body\tof Usher 2\nwith two lines");
+    pieces.body.select(1, 3);
+    pieces.body.setSelectionBold(true);
+    RichTextBox combined;
+    combine(pieces, combined);
+
+    QString expected = view;
+    const qsizetype bodyStart = view.indexOf("!Usher 2!") + 9;
+    expected.replace(bodyStart, oldBody.size(), pieces.body.plainText());
+    EXPECT_EQ(test::toStd(combined.plainText()), test::toStd(expected));
+
+    // The other blocks keep their formatting, position for position.
+    RichTextBox before;
+    original.select(0, static_cast<int>(bodyStart));
+    before.replaceRtf(original.selectedRtf());
+    RichTextBox beforeAfterEdit;
+    combined.select(0, static_cast<int>(bodyStart));
+    beforeAfterEdit.replaceRtf(combined.selectedRtf());
+    EXPECT_EQ(test::documentDifference(*before.document(), *beforeAfterEdit.document()), "");
+
+    const qsizetype oldClosing = view.indexOf("!Z!", bodyStart);
+    const qsizetype newClosing = combined.plainText().indexOf("!Z!", bodyStart);
+    RichTextBox after;
+    original.select(static_cast<int>(oldClosing), 1000000);
+    after.replaceRtf(original.selectedRtf());
+    RichTextBox afterAfterEdit;
+    combined.select(static_cast<int>(newClosing), 1000000);
+    afterAfterEdit.replaceRtf(combined.selectedRtf());
+    EXPECT_EQ(test::documentDifference(*after.document(), *afterAfterEdit.document()), "");
+
+    combined.select(static_cast<int>(bodyStart) + 1, 3);
+    EXPECT_TRUE(combined.selectionBold());
+}
+
+TEST(FreeTextCutJoinBody, NameSearchIsExactAndCaseSensitive) {
+    RichTextBox original;
+    original.replaceRtf(kFreeText);
+    Pieces pieces;
+    EXPECT_FALSE(split(original, "usher", pieces));
+    ASSERT_TRUE(split(original, "Usher", pieces));
+    EXPECT_EQ(test::toStd(pieces.name.plainText()), "!Usher!");
+    EXPECT_NE(test::toStd(pieces.first.plainText()).find("body of Usher 2"), std::string::npos);
+}
+
+TEST(FreeTextCutJoinBody, NewBlockInsertedBehindTheLastClosingMarker) {
+    // A new empty block: the name marker as plain text, then a copy of the last closing
+    // marker, inserted five characters behind that marker or at the end.
+    RichTextBox original;
+    original.replaceRtf(kFreeText);
+    const QString view = original.plainText();
+    const qsizetype p = view.lastIndexOf("!Z!") + 1;
+
+    RichTextBox newBlock;
+    newBlock.replacePlainText("!Beta!");
+    original.select(static_cast<int>(p - 1), 3);
+    newBlock.setSelectionStart(static_cast<int>(newBlock.plainText().size()));
+    newBlock.replaceSelectedRtf(original.selectedRtf());
+    EXPECT_EQ(test::toStd(newBlock.plainText()), "!Beta!!Z!");
+
+    const int at = std::min<int>(static_cast<int>(p + 5), static_cast<int>(view.size()));
+    original.setSelectionStart(at);
+    original.replaceSelectedRtf(newBlock.rtf());
+    EXPECT_EQ(test::toStd(original.plainText()), test::toStd(view + "!Beta!!Z!"));
+
+    Pieces pieces;
+    ASSERT_TRUE(split(original, "Beta", pieces));
+    EXPECT_EQ(test::toStd(pieces.body.plainText()), "");
+    RichTextBox combined;
+    combine(pieces, combined);
+    EXPECT_EQ(combined.rtf(), original.rtf());
+}
+
+} // namespace
+} // namespace velm
