@@ -262,8 +262,9 @@ void QuestioningSession::applyAnswer(CurrentFinding& finding, int& candidate, in
 
     bool currentRemoved = false;
     if (isOneOf(finding.code, kDuaneCodes)) {
-        removeDuaneIfPresent(finding, candidate, passEnd, currentRemoved);
-        if (currentRemoved) {
+        // The candidate findings list has been rebuilt under the pass; the next pass
+        // starts over it from the top instead of going on by position.
+        if (removeDuaneIfPresent(finding, candidate, passEnd, currentRemoved)) {
             finding.restart = true;
         }
     }
@@ -301,14 +302,14 @@ void QuestioningSession::applyAnswer(CurrentFinding& finding, int& candidate, in
     writeWatch();
 }
 
-void QuestioningSession::removeDuaneIfPresent(const CurrentFinding& finding, int& candidate,
+bool QuestioningSession::removeDuaneIfPresent(const CurrentFinding& finding, int& candidate,
                                               int& passEnd, bool& currentRemoved) {
     if (finding.answer != 1.0) {
-        return;
+        return false;
     }
     const auto it = std::find(state_.workingList.begin(), state_.workingList.end(), kDuane);
     if (it == state_.workingList.end()) {
-        return;
+        return false;
     }
     tell(eliminationMessageText(kDuane, "Should not have " + finding.reason), kQuestionTitle,
          PromptIcon::Information);
@@ -326,6 +327,7 @@ void QuestioningSession::removeDuaneIfPresent(const CurrentFinding& finding, int
     passEnd -= static_cast<int>(beforeEnd);
     buildCandidateFindingsList(state_, kb_, index_);
     writeWatch();
+    return true;
 }
 
 bool QuestioningSession::putProfileQuestion(int groupIndex) {

@@ -89,7 +89,7 @@ class QuestioningSession {
                           const Located& entry);
     std::optional<double> askOrdinary(const std::string& questionText);
     void applyAnswer(CurrentFinding& finding, int& candidate, int& passEnd, const Located& entry);
-    void removeDuaneIfPresent(const CurrentFinding& finding, int& candidate, int& passEnd,
+    bool removeDuaneIfPresent(const CurrentFinding& finding, int& candidate, int& passEnd,
                               bool& currentRemoved);
     bool putProfileQuestion(int groupIndex);
     void recordFinding(const CurrentFinding& finding, std::size_t position);
