@@ -19,6 +19,22 @@ const QColor kLightGreen(192, 255, 192);
 const QColor kLightYellow(255, 255, 200);
 const QColor kGrey(212, 208, 200);
 
+// The pictures are drawn on a larger grid and scaled down, so that they fit the page
+// of the help window without a horizontal scroll bar.
+constexpr double kScale = 0.85;
+
+QImage canvas(int width, int height, const QColor& background) {
+    QImage image(qRound(width * kScale), qRound(height * kScale), QImage::Format_RGB32);
+    image.fill(background);
+    return image;
+}
+
+void prepare(QPainter& p) {
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setRenderHint(QPainter::TextAntialiasing);
+    p.scale(kScale, kScale);
+}
+
 QFont font(int pixelSize, bool bold = false) {
     QFont f(QStringLiteral("Liberation Sans"));
     f.setPixelSize(pixelSize);
@@ -58,11 +74,9 @@ void arrow(QPainter& p, QPointF from, QPointF to, const QString& label = {}) {
 }
 
 QImage diagnosisPath() {
-    QImage image(760, 400, QImage::Format_RGB32);
-    image.fill(Qt::white);
+    QImage image = canvas(760, 400, Qt::white);
     QPainter p(&image);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setRenderHint(QPainter::TextAntialiasing);
+    prepare(p);
 
     const double w = 210, h = 110;
     const QRectF menu(20, 20, w, h), topic(275, 20, w, h), findings(530, 20, w, h);
@@ -133,11 +147,9 @@ void scrollBar(QPainter& p, const QRectF& r, double fraction) {
 }
 
 QImage questionsScreen() {
-    QImage image(720, 420, QImage::Format_RGB32);
-    image.fill(QColor(240, 240, 240));
+    QImage image = canvas(720, 420, QColor(240, 240, 240));
     QPainter p(&image);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setRenderHint(QPainter::TextAntialiasing);
+    prepare(p);
 
     // Title bar.
     p.fillRect(QRectF(0, 0, 720, 28), QColor(0, 0, 128));

@@ -31,7 +31,7 @@ HelpViewer::HelpViewer(std::unique_ptr<ChmArchive> archive, QWidget* parent)
     setAttribute(Qt::WA_QuitOnClose, false);
     setupControls();
     fillContents();
-    resize(960, 680);
+    resize(1000, 700);
 }
 
 HelpViewer::~HelpViewer() = default;
