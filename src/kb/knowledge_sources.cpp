@@ -632,7 +632,13 @@ std::string formatSyndromeSource(const KnowledgeBase& kb, int k) {
 std::string syndromeSourceFileName(const std::string& name1252) {
     std::string base;
     bool pendingDash = false;
+    // Accented Windows-1252 letters (0xC0-0xFF) by their plain letter; '-' for the rest.
+    static constexpr std::string_view kFolded = "aaaaaa-ceeeeiiiidnooooo-ouuuuy--"
+                                                "aaaaaa-ceeeeiiiidnooooo-ouuuuy-y";
     for (unsigned char c : name1252) {
+        if (c >= 0xC0) {
+            c = static_cast<unsigned char>(kFolded[c - 0xC0]);
+        }
         if (std::isalnum(c) != 0 && c < 128) {
             if (pendingDash && !base.empty()) {
                 base += '-';
