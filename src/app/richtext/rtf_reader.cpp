@@ -657,7 +657,13 @@ class RtfParser {
     }
 
     void commitFontName() {
-        QString name = m_fontName.trimmed();
+        QString name;
+        for (const QChar ch : std::as_const(m_fontName)) {
+            if (!isRefusedCharacter(ch.unicode()) && ch != QLatin1Char('\t')) {
+                name.append(ch);
+            }
+        }
+        name = name.trimmed();
         m_fontName.clear();
         if (!name.isEmpty() && !m_fonts.contains(m_fontNumber)) {
             m_fonts.insert(m_fontNumber, name);

@@ -139,6 +139,8 @@ class Tables {
             for (const QChar ch : m_fonts[i]) {
                 if (ch == QLatin1Char(';')) {
                     out += "\\'3b"; // a bare ";" would end the name
+                } else if (ch.unicode() < 0x20) {
+                    continue; // no control characters in a font name
                 } else {
                     appendEscaped(out, ch);
                 }
