@@ -233,13 +233,25 @@ QString ChmArchive::indexFile() const {
     return indexFile_;
 }
 
-std::vector<ContentsEntry> ChmArchive::contents() const {
-    if (contentsFile_.isEmpty())
+namespace {
+
+std::vector<ContentsEntry> readSitemap(const ChmArchive& archive, const QString& path) {
+    if (path.isEmpty())
         return {};
-    const auto data = read(contentsFile_);
+    const auto data = archive.read(path);
     if (!data)
         return {};
     return parseSitemap(*data);
+}
+
+} // namespace
+
+std::vector<ContentsEntry> ChmArchive::contents() const {
+    return readSitemap(*this, contentsFile_);
+}
+
+std::vector<ContentsEntry> ChmArchive::index() const {
+    return readSitemap(*this, indexFile_);
 }
 
 } // namespace velm

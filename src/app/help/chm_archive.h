@@ -51,6 +51,9 @@ class ChmArchive {
     // The table of contents, in reading order; empty when the file has none.
     std::vector<ContentsEntry> contents() const;
 
+    // The keyword index, in file order; empty when the file has none.
+    std::vector<ContentsEntry> index() const;
+
     // "/a/b.htm" for "a/b.htm", "/a/./b.htm", "a\\b.htm"; empty for anything that
     // leaves the archive's root, holds a NUL or is too long.
     static QString normalisePath(const QString& path);

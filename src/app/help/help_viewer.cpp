@@ -6,11 +6,16 @@
 #include <QAction>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QLineEdit>
+#include <QListWidget>
 #include <QSplitter>
 #include <QStyle>
+#include <QTabWidget>
 #include <QToolBar>
 #include <QTreeWidget>
+#include <QVBoxLayout>
 
+#include <algorithm>
 #include <utility>
 #include <vector>
 
@@ -31,6 +36,7 @@ HelpViewer::HelpViewer(std::unique_ptr<ChmArchive> archive, QWidget* parent)
     setAttribute(Qt::WA_QuitOnClose, false);
     setupControls();
     fillContents();
+    fillIndex();
     resize(1000, 700);
 }
 
@@ -43,16 +49,21 @@ QString HelpViewer::filePath() const {
 void HelpViewer::setupControls() {
     auto* splitter = new QSplitter(Qt::Horizontal, this);
 
-    contents_ = new QTreeWidget(splitter);
+    tabs_ = new QTabWidget(splitter);
+    tabs_->setObjectName(QStringLiteral("helpTabs"));
+    contents_ = new QTreeWidget(tabs_);
     contents_->setObjectName(QStringLiteral("helpContents"));
     contents_->setHeaderHidden(true);
     contents_->setColumnCount(1);
     contents_->setUniformRowHeights(true);
     contents_->header()->setStretchLastSection(true);
 
+    tabs_->addTab(contents_, QStringLiteral("&Contents"));
+    tabs_->addTab(createIndexPage(tabs_), QStringLiteral("&Index"));
+
     browser_ = new HelpBrowser(*archive_, splitter);
 
-    splitter->addWidget(contents_);
+    splitter->addWidget(tabs_);
     splitter->addWidget(browser_);
     splitter->setStretchFactor(0, 0);
     splitter->setStretchFactor(1, 1);
@@ -106,6 +117,69 @@ void HelpViewer::fillContents() {
         parents.push_back(item);
     }
     contents_->expandAll();
+}
+
+QWidget* HelpViewer::createIndexPage(QWidget* parent) {
+    auto* page = new QWidget(parent);
+    auto* layout = new QVBoxLayout(page);
+    layout->setContentsMargins(2, 2, 2, 2);
+    indexFilter_ = new QLineEdit(page);
+    indexFilter_->setObjectName(QStringLiteral("helpIndexFilter"));
+    indexFilter_->setPlaceholderText(QStringLiteral("Type a keyword"));
+    indexFilter_->setClearButtonEnabled(true);
+    index_ = new QListWidget(page);
+    index_->setObjectName(QStringLiteral("helpIndex"));
+    index_->setUniformItemSizes(true);
+    layout->addWidget(indexFilter_);
+    layout->addWidget(index_);
+
+    connect(indexFilter_, &QLineEdit::textChanged, this, &HelpViewer::findKeyword);
+    connect(indexFilter_, &QLineEdit::returnPressed, this, &HelpViewer::openFoundKeyword);
+    connect(index_, &QListWidget::itemClicked, this, &HelpViewer::openIndexEntry);
+    connect(index_, &QListWidget::itemActivated, this, &HelpViewer::openIndexEntry);
+    return page;
+}
+
+void HelpViewer::fillIndex() {
+    auto entries = archive_->index();
+    // Sorted as a reader expects, without regard to letter case.
+    std::stable_sort(entries.begin(), entries.end(), [](const auto& a, const auto& b) {
+        return a.name.compare(b.name, Qt::CaseInsensitive) < 0;
+    });
+    for (const auto& entry : entries) {
+        if (entry.name.isEmpty() || entry.local.isEmpty())
+            continue;
+        auto* item = new QListWidgetItem(entry.name, index_);
+        item->setData(kLocalRole, entry.local);
+    }
+    // Without an index the tab would only puzzle the reader.
+    tabs_->setTabVisible(1, index_->count() > 0);
+}
+
+void HelpViewer::findKeyword(const QString& text) {
+    // Like the index of a printed book: the first keyword that begins with the text.
+    const QString wanted = text.trimmed();
+    if (wanted.isEmpty())
+        return;
+    for (int row = 0; row < index_->count(); ++row) {
+        if (index_->item(row)->text().startsWith(wanted, Qt::CaseInsensitive)) {
+            index_->setCurrentRow(row);
+            index_->scrollToItem(index_->item(row), QAbstractItemView::PositionAtTop);
+            return;
+        }
+    }
+}
+
+void HelpViewer::openFoundKeyword() {
+    openIndexEntry(index_->currentItem());
+}
+
+void HelpViewer::openIndexEntry(QListWidgetItem* item) {
+    if (!item)
+        return;
+    const QString local = item->data(kLocalRole).toString();
+    if (!local.isEmpty())
+        showPage(local);
 }
 
 void HelpViewer::showPage(const QString& archivePath) {

@@ -1,6 +1,6 @@
 #pragma once
-// The help window itself: contents list on the left, the page on the right, back,
-// forward and home on a tool bar. Its caption is "VELM Help".
+// The help window itself: contents and keyword index on the left, the page on the right,
+// back, forward and home on a tool bar. Its caption is "VELM Help".
 
 #include <QMainWindow>
 #include <QPointer>
@@ -9,6 +9,10 @@
 #include <memory>
 
 class QAction;
+class QLineEdit;
+class QListWidget;
+class QListWidgetItem;
+class QTabWidget;
 class QTreeWidget;
 class QTreeWidgetItem;
 
@@ -27,6 +31,8 @@ class HelpViewer : public QMainWindow {
     QString filePath() const;
     HelpBrowser* browser() const { return browser_; }
     QTreeWidget* contentsList() const { return contents_; }
+    QListWidget* indexList() const { return index_; }
+    QLineEdit* indexFilter() const { return indexFilter_; }
 
     // Shows the page, an archive path that may carry "#anchor".
     void showPage(const QString& archivePath);
@@ -43,15 +49,23 @@ class HelpViewer : public QMainWindow {
 
   private slots:
     void openContentsEntry(QTreeWidgetItem* item);
+    void openIndexEntry(QListWidgetItem* item);
+    void findKeyword(const QString& text);
+    void openFoundKeyword();
     void markCurrentPage(const QUrl& url);
 
   private:
     void setupControls();
     void fillContents();
+    void fillIndex();
+    QWidget* createIndexPage(QWidget* parent);
 
     std::unique_ptr<ChmArchive> archive_;
     HelpBrowser* browser_ = nullptr;
+    QTabWidget* tabs_ = nullptr;
     QTreeWidget* contents_ = nullptr;
+    QLineEdit* indexFilter_ = nullptr;
+    QListWidget* index_ = nullptr;
     QAction* backAction_ = nullptr;
     QAction* forwardAction_ = nullptr;
     QAction* homeAction_ = nullptr;

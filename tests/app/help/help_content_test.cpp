@@ -106,6 +106,16 @@ TEST_F(HelpContent, PageTitlesMatchTheirContentsEntries) {
     EXPECT_LE(pages, 15);
 }
 
+TEST_F(HelpContent, EveryIndexKeywordLeadsToAnExistingPageAndAnchor) {
+    const auto index = archive_->index();
+    ASSERT_GE(index.size(), 20u);
+    for (const auto& entry : index) {
+        const QString path = ChmArchive::normalisePath(entry.local.section(u'#', 0, 0));
+        EXPECT_TRUE(resolves(path, entry.local.section(u'#', 1)))
+            << entry.name.toStdString() << " -> " << entry.local.toStdString();
+    }
+}
+
 TEST_F(HelpContent, EveryLinkAndPictureOfEveryPageResolves) {
     const QRegularExpression reference(QStringLiteral(R"re(\b(href|src)\s*=\s*"([^"]*)")re"),
                                        QRegularExpression::CaseInsensitiveOption);

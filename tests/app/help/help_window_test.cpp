@@ -11,6 +11,8 @@
 #include <QApplication>
 #include <QDialog>
 #include <QFile>
+#include <QLineEdit>
+#include <QListWidget>
 #include <QPointer>
 #include <QTemporaryDir>
 #include <QTest>
@@ -174,6 +176,34 @@ class HelpWindowTest : public QObject {
         QCOMPARE(viewer->browser()->documentTitle(), QStringLiteral("Pictures"));
     }
 
+    void findsAndOpensAKeywordOfTheIndex() {
+        HelpViewer* viewer = openViewer();
+        QVERIFY(viewer);
+        QListWidget* index = viewer->indexList();
+        QVERIFY(index->count() >= 20);
+        // Sorted as a reader expects, whatever the letter case.
+        for (int row = 1; row < index->count(); ++row)
+            QVERIFY(index->item(row - 1)->text().compare(index->item(row)->text(),
+                                                         Qt::CaseInsensitive) <= 0);
+
+        QTest::keyClicks(viewer->indexFilter(), QStringLiteral("thr"));
+        QVERIFY(index->currentItem());
+        QCOMPARE(index->currentItem()->text(), QStringLiteral("Thresholds"));
+        QTest::keyClick(viewer->indexFilter(), Qt::Key_Return);
+        QCOMPARE(viewer->browser()->source(),
+                 QUrl(QStringLiteral("chm:/questioning.htm#thresholds")));
+
+        viewer->indexFilter()->clear();
+        QTest::keyClicks(viewer->indexFilter(), QStringLiteral("velm_h"));
+        QCOMPARE(index->currentItem()->text(), QStringLiteral("VELM_HOME"));
+        emit index->itemActivated(index->currentItem());
+        QCOMPARE(viewer->browser()->source(), QUrl(QStringLiteral("chm:/files.htm#home")));
+
+        // A keyword that is not there leaves the choice as it was.
+        QTest::keyClicks(viewer->indexFilter(), QStringLiteral("zzz"));
+        QCOMPARE(index->currentItem()->text(), QStringLiteral("VELM_HOME"));
+    }
+
     void loadsPicturesAndTheStyleSheetFromTheHelpFile() {
         HelpViewer* viewer = openViewer();
         QVERIFY(viewer);
@@ -250,7 +280,9 @@ class HelpWindowTest : public QObject {
         QVERIFY(viewer);
         QPointer<HelpViewer> alive(viewer);
         QTest::keyClick(viewer, Qt::Key_Escape);
-        QTRY_VERIFY(!alive);
+        QVERIFY(!viewer->isVisible());
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(!alive);
     }
 
     void refusesMissingAndDamagedFilesWithASentence() {
