@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <set>
 #include <sstream>
 
 namespace velm {
@@ -504,6 +505,38 @@ TEST_F(DefaultKnowledgeBase, SyndromesAreWellFormedSamples) {
             EXPECT_TRUE(fresh) << s.name << " shares MIM " << s.mim << " with " << it->second;
         }
     }
+}
+
+TEST_F(DefaultKnowledgeBase, FreeTextBlocksNameSyndromesOfTheKnowledgeBase) {
+    const std::string rtf = readFile(kDefaultSources / ".." / "freetext" / "velm_freetext.rtf");
+    ASSERT_FALSE(rtf.empty());
+    // The rich-text control writes 7-bit RTF: other characters are \'hh escapes.
+    std::string text;
+    for (std::size_t i = 0; i < rtf.size(); ++i) {
+        ASSERT_LT(static_cast<unsigned char>(rtf[i]), 128u) << "byte " << i;
+        if (rtf.compare(i, 2, "\\'") == 0 && i + 3 < rtf.size()) {
+            text += static_cast<char>(std::stoi(rtf.substr(i + 2, 2), nullptr, 16));
+            i += 3;
+        } else {
+            text += rtf[i];
+        }
+    }
+    // Bodies hold no "!", so the markers follow each other: !name! ... !Z! ...
+    std::vector<std::string> markers;
+    for (std::size_t at = text.find('!'); at != std::string::npos;) {
+        const std::size_t close = text.find('!', at + 1);
+        ASSERT_NE(close, std::string::npos);
+        markers.push_back(text.substr(at + 1, close - at - 1));
+        at = text.find('!', close + 1);
+    }
+    ASSERT_EQ(markers.size() % 2, 0u);
+    std::set<std::string> names;
+    for (std::size_t i = 0; i < markers.size(); i += 2) {
+        EXPECT_GT(kb().findSyndromeByName(markers[i]), 0) << markers[i];
+        EXPECT_TRUE(names.insert(markers[i]).second) << "second block for " << markers[i];
+        EXPECT_EQ(markers[i + 1], "Z") << "block of " << markers[i] << " is not closed";
+    }
+    EXPECT_GE(names.size(), 30u);
 }
 
 } // namespace
