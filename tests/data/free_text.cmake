@@ -6,8 +6,8 @@ execute_process(COMMAND ${VELM_KB_TOOL} open-freetext ${SEALED} ${WORK_DIR}/open
 if(NOT rc EQUAL 0)
   message(FATAL_ERROR "open-freetext failed (${rc}): ${err}")
 endif()
-file(READ ${SEALED} head LIMIT 8)
-if(NOT head STREQUAL "[VELM@!]")
+file(READ ${SEALED} head LIMIT 8 HEX)
+if(NOT head STREQUAL "5b56454c4d40215d") # "[VELM@!]"
   message(FATAL_ERROR "VELM.rtf does not begin with the envelope header")
 endif()
 file(SHA256 ${WORK_DIR}/opened.rtf opened)
