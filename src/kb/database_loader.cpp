@@ -236,7 +236,21 @@ KnowledgeBase fillingPass(std::string_view plain, const FirstPass& first) {
         kb.changeLog.push_back(std::move(e));
     }
 
-    // The end indexes come from the counting pass only.
+    // The end indexes come from the counting pass only. Both passes agree on every
+    // well-formed file; where they do not (a percent above 100 read as a weight total by
+    // the counting pass, say) the tables would not describe one database, and saving
+    // them would write a file that no longer loads, so the load stops instead.
+    if (n != first.syndromes) {
+        readFault(reader, "the syndromes section reads differently in the two passes");
+    }
+    for (int k = 1; k <= n; ++k) {
+        const auto i = static_cast<std::size_t>(k - 1);
+        if (pictures[i].size() != static_cast<std::size_t>(first.pictureEnds[i]) ||
+            references[i].size() != static_cast<std::size_t>(first.referenceEnds[i])) {
+            readFault(reader, "the list lines of syndrome " + std::to_string(k) +
+                                  " read differently in the two passes");
+        }
+    }
     for (int k = 1; k <= n; ++k) {
         Syndrome& s = kb.syndrome(k);
         const auto i = static_cast<std::size_t>(k - 1);
