@@ -5,6 +5,7 @@
 #include "kb/database_loader.h"
 #include "kb/keys.h"
 #include "kb/knowledge_sources.h"
+#include "kb/text_encoding.h"
 
 #include <ostream>
 
@@ -43,8 +44,8 @@ int runExport(const std::vector<std::string>& args, std::ostream& out, std::ostr
             computed += static_cast<double>(f.percent) * f.value;
         }
         if (computed != s.weightTotal) {
-            err << "note: the weight total of '" << s.name << "' is " << s.weightTotal
-                << " in the file; a build computes " << computed << "\n";
+            err << "note: the weight total of '" << windows1252ToUtf8(s.name) << "' is "
+                << s.weightTotal << " in the file; a build computes " << computed << "\n";
         }
     }
     if (const std::string problem = writeSourceDirectory(kb, args[1]); !problem.empty()) {
