@@ -24,6 +24,7 @@ namespace velm {
 namespace {
 
 constexpr int kLocalRole = Qt::UserRole;
+constexpr int kZoomStep = 1; // points per step of the text size
 
 } // namespace
 
@@ -95,6 +96,18 @@ void HelpViewer::setupControls() {
     homeAction_->setObjectName(QStringLiteral("homeAction"));
     homeAction_->setShortcut(QKeySequence(Qt::ALT | Qt::Key_Home));
     homeAction_->setToolTip(QStringLiteral("The first page of the help (Alt+Home)"));
+
+    toolBar->addSeparator();
+    auto* larger = toolBar->addAction(QStringLiteral("&Larger Text"), this,
+                                      [this] { browser_->zoomIn(kZoomStep); });
+    larger->setObjectName(QStringLiteral("largerTextAction"));
+    larger->setShortcuts(QKeySequence::ZoomIn);
+    larger->setToolTip(QStringLiteral("Larger text (Ctrl++)"));
+    auto* smaller = toolBar->addAction(QStringLiteral("&Smaller Text"), this,
+                                       [this] { browser_->zoomOut(kZoomStep); });
+    smaller->setObjectName(QStringLiteral("smallerTextAction"));
+    smaller->setShortcuts(QKeySequence::ZoomOut);
+    smaller->setToolTip(QStringLiteral("Smaller text (Ctrl+-)"));
 
     connect(browser_, &QTextBrowser::backwardAvailable, backAction_, &QAction::setEnabled);
     connect(browser_, &QTextBrowser::forwardAvailable, forwardAction_, &QAction::setEnabled);

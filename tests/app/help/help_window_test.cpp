@@ -275,6 +275,20 @@ class HelpWindowTest : public QObject {
         QCOMPARE(openViewers().size(), 1);
     }
 
+    void makesTheTextLargerAndSmaller() {
+        HelpViewer* viewer = openViewer();
+        QVERIFY(viewer);
+        auto* larger = viewer->findChild<QAction*>(QStringLiteral("largerTextAction"));
+        auto* smaller = viewer->findChild<QAction*>(QStringLiteral("smallerTextAction"));
+        QVERIFY(larger && smaller);
+        const qreal before = viewer->browser()->font().pointSizeF();
+        larger->trigger();
+        larger->trigger();
+        QCOMPARE(viewer->browser()->font().pointSizeF(), before + 2);
+        smaller->trigger();
+        QCOMPARE(viewer->browser()->font().pointSizeF(), before + 1);
+    }
+
     void escapeClosesTheWindow() {
         HelpViewer* viewer = openViewer();
         QVERIFY(viewer);
