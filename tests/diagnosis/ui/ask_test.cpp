@@ -1,0 +1,221 @@
+// The questioning screen: what it shows on opening, a run from "&Go" to the diagnosis
+// message, the ways out without a diagnosis, the thresholds and the help box.
+
+#include "diagnosis/candidate_findings.h"
+#include "diagnosis/candidate_search.h"
+#include "diagnosis/ui/ask.h"
+#include "screen_test_support.h"
+
+#include "app/richtext/rich_text_box.h"
+
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScrollBar>
+
+using namespace velm;
+
+class AskTest : public QObject {
+    Q_OBJECT
+  private slots:
+    void init();
+    void cleanup();
+    void openingShowsInitialScoresAndThresholds();
+    void goRunsToTheDiagnosisMessageAndCloses();
+    void answerNineClosesWithoutReset();
+    void exitAndEscCloseWithoutReset_data();
+    void exitAndEscCloseWithoutReset();
+    void scrollBarsStoreThresholdsThatSurviveReopening();
+    void helpBoxShowsAndHidesOnAKey();
+
+  private:
+    // Goes to compute with Ectopia lentis and Cataract: Marfan and Weill-Marchesani.
+    std::unique_ptr<Ask> openScreen();
+    static QString watchText(const Ask* screen) {
+        return control<QPlainTextEdit>(screen, "updatebox")->toPlainText();
+    }
+
+    std::unique_ptr<DiagnosisScreensFixture> fixture_;
+};
+
+void AskTest::init() {
+    fixture_ = std::make_unique<DiagnosisScreensFixture>();
+    test::selectTexts(fixture_->context.diagnosis, {"Ectopia lentis", "Cataract"});
+}
+
+void AskTest::cleanup() {
+    fixture_.reset();
+}
+
+std::unique_ptr<Ask> AskTest::openScreen() {
+    auto& context = fixture_->context;
+    prepareCandidatesForCompute(context.diagnosis, context.kb, FindingOccurrenceIndex(context.kb));
+    buildCandidateFindingsList(context.diagnosis, context.kb, context.kbIndex);
+    auto screen = std::make_unique<Ask>(context, nullptr);
+    screen->show();
+    if (!QTest::qWaitForWindowExposed(screen.get())) {
+        qFatal("the questioning screen did not show");
+    }
+    return screen;
+}
+
+void AskTest::openingShowsInitialScoresAndThresholds() {
+    auto screen = openScreen();
+    QCOMPARE(screen->objectName(), QStringLiteral("ask"));
+    QCOMPARE(screen->windowTitle(), QStringLiteral("Questions Menu (VELM)"));
+    // Marfan: 90 x 9 + 15 x 2; Weill-Marchesani: 95 x 9 + 20 x 2.
+    QCOMPARE(watchText(screen.get()),
+             QStringLiteral("I have a total of  2 syndromes on my list. \nTheir initial scores "
+                            "are as follows: \n\n 840  Marfan\n 895  Weill-Marchesani\n"));
+    QCOMPARE(control<QLabel>(screen.get(), "Label1")->text(), QStringLiteral("Watch Window"));
+    QCOMPARE(control<QLabel>(screen.get(), "Label2")->text(),
+             QStringLiteral("Lowest findings value for questioning =  5"));
+    QCOMPARE(control<QLabel>(screen.get(), "Label3")->text(),
+             QStringLiteral("Lowest findings percentage for questioning =  90"));
+    QCOMPARE(control<QScrollBar>(screen.get(), "HScroll1")->value(), 5);
+    QCOMPARE(control<QScrollBar>(screen.get(), "HScroll2")->value(), 90);
+    QCOMPARE(control<QPushButton>(screen.get(), "Command2")->text(), QStringLiteral("&Go"));
+    QCOMPARE(control<QPushButton>(screen.get(), "Command1")->text(), QStringLiteral("E&xit"));
+    QCOMPARE(control<QPushButton>(screen.get(), "SSCommand4")->text(), QStringLiteral("&Help"));
+    QCOMPARE(control<QPushButton>(screen.get(), "SSCommand1")->text(), QStringLiteral("Syndrome"));
+    QCOMPARE(control<QPushButton>(screen.get(), "SSCommand2")->text(), QStringLiteral("Percent"));
+    QCOMPARE(control<QPushButton>(screen.get(), "SSCommand3")->text(), QStringLiteral("Value"));
+    QVERIFY(!control<RichTextBox>(screen.get(), "RichTextBox1")->isVisible());
+    QCOMPARE(fixture_->context.diagnosis.candidateMaximum, (std::vector<std::int16_t>{2071, 1716}));
+    QVERIFY(fixture_->dialogs.records().empty());
+}
+
+void AskTest::goRunsToTheDiagnosisMessageAndCloses() {
+    auto& dialogs = fixture_->dialogs;
+    auto screen = openScreen();
+    QStringList shownWhileAsking;
+    QString watchAtThirdQuestion;
+    dialogs.onShow = [&](const DialogRecord& box) {
+        if (box.kind == DialogRecord::Kind::Input && shownWhileAsking.isEmpty()) {
+            for (const char* name : {"SSCommand1", "SSCommand2", "SSCommand3"}) {
+                shownWhileAsking << control<QPushButton>(screen.get(), name)->text();
+            }
+        }
+        if (box.kind == DialogRecord::Kind::Input && dialogs.inputs().size() == 3) {
+            watchAtThirdQuestion = watchText(screen.get());
+        }
+    };
+    // Marfan: arachnodactyly yes, aortic dilatation no; Weill-Marchesani: short stature
+    // skipped with Cancel.
+    dialogs.queueInput(QStringLiteral("y"));
+    dialogs.queueInput(QStringLiteral("n"));
+    dialogs.queueInput(std::nullopt);
+    QTest::mouseClick(control<QPushButton>(screen.get(), "Command2"), Qt::LeftButton);
+
+    QVERIFY(!screen->isVisible());
+    QVERIFY(dialogs.allAnswersUsed());
+    const auto inputs = dialogs.inputs();
+    QCOMPARE(inputs.size(), std::size_t(3));
+    QCOMPARE(inputs[0].title, QStringLiteral("Expert System (VELM)"));
+    QCOMPARE(inputs[0].defaultText, QStringLiteral("N"));
+    QVERIFY(!inputs[0].positionTwips.has_value());
+    QVERIFY(inputs[0].text.contains(QStringLiteral("DOES YOUR PATIENT HAVE, \r\nArachnodactyly?")));
+    QCOMPARE(shownWhileAsking, QStringList({"Marfan", "Percent:  80", "Value:  8"}));
+    QCOMPARE(watchAtThirdQuestion,
+             QStringLiteral("I have a total of  2 syndromes on my list. \nTheir updated scores "
+                            "are as follows: \n\n 1410  Marfan\n 895  Weill-Marchesani\n"));
+
+    const auto messages = dialogs.messages();
+    QCOMPARE(messages.size(), std::size_t(1));
+    // Marfan 1410 of 2071; Weill-Marchesani 895 of 1716 less the skipped 90.
+    QCOMPARE(messages[0].text,
+             QStringLiteral("FROM YOUR REPLIES,\r\nTHE MOST LIKELY DIAGNOSIS IS:\r\n\r\nMarfan  "
+                            "SCORING... 68%\r\nWeill-Marchesani  SCORING... 55%\r\n\r\n\r\nPress "
+                            "OK to return to Main Menu"));
+    QCOMPARE(messages[0].title, QStringLiteral("Expert System (VELM)"));
+    QCOMPARE(messages[0].icon, MessageIcon::Information);
+    QCOMPARE(messages[0].buttons, MessageButtons::Ok);
+
+    // The reset that follows: tables emptied, the selection kept (findings were asked).
+    const auto& state = fixture_->context.diagnosis;
+    QVERIFY(state.workingList.empty());
+    QVERIFY(state.askedFindings.empty());
+    QCOMPARE(state.selectionCount, std::int16_t(2));
+    QVERIFY(watchText(screen.get()).isEmpty());
+}
+
+void AskTest::answerNineClosesWithoutReset() {
+    auto& dialogs = fixture_->dialogs;
+    auto screen = openScreen();
+    dialogs.queueInput(QStringLiteral("X"));
+    QTest::mouseClick(control<QPushButton>(screen.get(), "Command2"), Qt::LeftButton);
+    QVERIFY(!screen->isVisible());
+    QVERIFY(dialogs.messages().empty());
+    const auto& state = fixture_->context.diagnosis;
+    QCOMPARE(state.workingList.size(), std::size_t(2));
+    QVERIFY(!state.askedFindings.empty());
+}
+
+void AskTest::exitAndEscCloseWithoutReset_data() {
+    QTest::addColumn<bool>("escape");
+    QTest::newRow("E&xit") << false;
+    QTest::newRow("Esc on &Go") << true;
+}
+
+void AskTest::exitAndEscCloseWithoutReset() {
+    QFETCH(bool, escape);
+    auto screen = openScreen();
+    auto* go = control<QPushButton>(screen.get(), "Command2");
+    if (escape) {
+        go->setFocus();
+        QTest::keyClick(go, Qt::Key_Escape);
+    } else {
+        QTest::mouseClick(control<QPushButton>(screen.get(), "Command1"), Qt::LeftButton);
+    }
+    QVERIFY(!screen->isVisible());
+    QVERIFY(fixture_->dialogs.records().empty());
+    QCOMPARE(fixture_->context.diagnosis.workingList,
+             (std::vector<std::string>{"Marfan", "Weill-Marchesani"}));
+    QCOMPARE(fixture_->context.diagnosis.candidateScore, (std::vector<std::int16_t>{840, 895}));
+}
+
+void AskTest::scrollBarsStoreThresholdsThatSurviveReopening() {
+    {
+        auto screen = openScreen();
+        auto* value = control<QScrollBar>(screen.get(), "HScroll1");
+        // Two clicks on its left arrow.
+        value->triggerAction(QAbstractSlider::SliderSingleStepSub);
+        value->triggerAction(QAbstractSlider::SliderSingleStepSub);
+        QCOMPARE(fixture_->context.diagnosis.valueThreshold, std::int16_t(3));
+        QCOMPARE(control<QLabel>(screen.get(), "Label2")->text(),
+                 QStringLiteral("Lowest findings value for questioning =  3"));
+        control<QScrollBar>(screen.get(), "HScroll2")->setValue(60);
+        QCOMPARE(fixture_->context.diagnosis.percentThreshold, std::int16_t(60));
+        QCOMPARE(control<QLabel>(screen.get(), "Label3")->text(),
+                 QStringLiteral("Lowest findings percentage for questioning =  60"));
+        QTest::mouseClick(control<QPushButton>(screen.get(), "Command1"), Qt::LeftButton);
+    }
+    auto reopened = openScreen();
+    QCOMPARE(control<QScrollBar>(reopened.get(), "HScroll1")->value(), 3);
+    QCOMPARE(control<QScrollBar>(reopened.get(), "HScroll2")->value(), 60);
+    QCOMPARE(control<QLabel>(reopened.get(), "Label2")->text(),
+             QStringLiteral("Lowest findings value for questioning =  3"));
+}
+
+void AskTest::helpBoxShowsAndHidesOnAKey() {
+    auto screen = openScreen();
+    auto* help = control<RichTextBox>(screen.get(), "RichTextBox1");
+    QTest::mouseClick(control<QPushButton>(screen.get(), "SSCommand4"), Qt::LeftButton);
+    QVERIFY(help->isVisible());
+    QVERIFY(help->hasFocus() || QApplication::focusWidget() == help);
+    const QString text = help->plainText();
+    QVERIFY(text.startsWith(QStringLiteral("\nIn the 'Watch Window' you will see")));
+    QVERIFY(text.contains(QStringLiteral("* Enter  'X' or 'x' or '9' to end questioning/restart "
+                                         "from fresh.\n")));
+    QVERIFY(text.endsWith(QStringLiteral("Press F1 for additional help.")));
+    QTest::keyClick(help, Qt::Key_A);
+    QVERIFY(!help->isVisible());
+    QTest::mouseClick(control<QPushButton>(screen.get(), "SSCommand4"), Qt::LeftButton);
+    QVERIFY(help->isVisible());
+    QTest::mouseClick(help->viewport(), Qt::LeftButton);
+    QVERIFY(!help->isVisible());
+    QVERIFY(screen->isVisible());
+}
+
+QTEST_MAIN(AskTest)
+#include "ask_test.moc"
