@@ -31,67 +31,22 @@ constexpr int kMaxHalfPoints = 3276;
 constexpr int kMaxIndentTwips = 31680; // 22 inches, the widest page RTF allows
 constexpr double kTwipsPerPixel = 15.0;
 
-// Destinations whose text is not part of the body. Kept sorted for binary search.
-constexpr std::array<std::string_view, 52> kSkippedDestinations = {"aftncn",
-                                                                   "aftnsep",
-                                                                   "aftnsepc",
-                                                                   "annotation",
-                                                                   "atnauthor",
-                                                                   "atndate",
-                                                                   "atnicn",
-                                                                   "atnid",
-                                                                   "atnparent",
-                                                                   "atnref",
-                                                                   "atntime",
-                                                                   "atrfend",
-                                                                   "atrfstart",
-                                                                   "author",
-                                                                   "bkmkend",
-                                                                   "bkmkstart",
-                                                                   "buptim",
-                                                                   "colorschememapping",
-                                                                   "comment",
-                                                                   "creatim",
-                                                                   "datastore",
-                                                                   "do",
-                                                                   "doccomm",
-                                                                   "docvar",
-                                                                   "fldinst",
-                                                                   "footer",
-                                                                   "footerf",
-                                                                   "footerl",
-                                                                   "footerr",
-                                                                   "footnote",
-                                                                   "ftncn",
-                                                                   "ftnsep",
-                                                                   "ftnsepc",
-                                                                   "generator",
-                                                                   "header",
-                                                                   "headerf",
-                                                                   "headerl",
-                                                                   "headerr",
-                                                                   "info",
-                                                                   "latentstyles",
-                                                                   "listoverridetable",
-                                                                   "listtable",
-                                                                   "nonshppict",
-                                                                   "object",
-                                                                   "pgdsctbl",
-                                                                   "pict",
-                                                                   "pn",
-                                                                   "revtbl",
-                                                                   "rsidtbl",
-                                                                   "shp",
-                                                                   "stylesheet",
-                                                                   "themedata"};
-constexpr std::array<std::string_view, 10> kMoreSkippedDestinations = {
-    "filetbl", "keywords", "operator", "printim",   "private",
-    "revtim",  "subject",  "title",    "userprops", "xmlnstbl"};
+// Destinations whose text is not part of the body, sorted for binary search.
+// clang-format off
+constexpr std::array<std::string_view, 62> kSkippedDestinations = {
+    "aftncn", "aftnsep", "aftnsepc", "annotation", "atnauthor", "atndate", "atnicn", "atnid",
+    "atnparent", "atnref", "atntime", "atrfend", "atrfstart", "author", "bkmkend", "bkmkstart",
+    "buptim", "colorschememapping", "comment", "creatim", "datastore", "do", "doccomm",
+    "docvar", "filetbl", "fldinst", "footer", "footerf", "footerl", "footerr", "footnote",
+    "ftncn", "ftnsep", "ftnsepc", "generator", "header", "headerf", "headerl", "headerr",
+    "info", "keywords", "latentstyles", "listoverridetable", "listtable", "nonshppict",
+    "object", "operator", "pgdsctbl", "pict", "pn", "printim", "private", "revtbl", "revtim",
+    "rsidtbl", "shp", "stylesheet", "subject", "themedata", "title", "userprops", "xmlnstbl"};
+// clang-format on
+static_assert(std::is_sorted(kSkippedDestinations.begin(), kSkippedDestinations.end()));
 
 bool isSkippedDestination(std::string_view word) {
-    return std::binary_search(kSkippedDestinations.begin(), kSkippedDestinations.end(), word) ||
-           std::find(kMoreSkippedDestinations.begin(), kMoreSkippedDestinations.end(), word) !=
-               kMoreSkippedDestinations.end();
+    return std::binary_search(kSkippedDestinations.begin(), kSkippedDestinations.end(), word);
 }
 
 enum class Destination { Body, Skip, FontTable, ColourTable };
@@ -127,6 +82,35 @@ struct ColourEntry {
     int blue = 0;
     bool given = false;
 };
+
+// The code page of an RTF character set; 0 for the document's own (ANSI, default,
+// symbol and those not decoded here).
+int codePageOfCharset(int charset) {
+    switch (charset) {
+    case 77:
+        return 10000;
+    case 161:
+        return 1253;
+    case 162:
+        return 1254;
+    case 163:
+        return 1258;
+    case 177:
+        return 1255;
+    case 178:
+        return 1256;
+    case 186:
+        return 1257;
+    case 204:
+        return 1251;
+    case 222:
+        return 874;
+    case 238:
+        return 1250;
+    default:
+        return 0;
+    }
+}
 
 bool isAsciiLetter(unsigned char c) {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
@@ -331,7 +315,7 @@ class RtfParser {
         if (consumeFallback()) {
             return;
         }
-        character(m_codePage.decode(static_cast<unsigned char>(value)));
+        character(codePageOfText().decode(static_cast<unsigned char>(value)));
     }
 
     // Characters standing in for a \u character are skipped, each escape, control word
@@ -358,7 +342,7 @@ class RtfParser {
             m_colour = ColourEntry{};
             return;
         }
-        character(m_codePage.decode(c));
+        character(codePageOfText().decode(c));
     }
 
     // ---- control words and symbols ------------------------------------------
@@ -457,6 +441,10 @@ class RtfParser {
             if (word == "f") {
                 commitFontName();
                 m_fontNumber = p;
+            } else if (word == "fcharset") {
+                if (const int number = codePageOfCharset(p); number != 0) {
+                    m_fontCodePages.insert(m_fontNumber, number);
+                }
             }
             return;
         }
@@ -618,6 +606,24 @@ class RtfParser {
         m_text.clear();
     }
 
+    // Bytes of the body are in the code page of the current font's character set, if
+    // it names one, else in the document's.
+    const CodePage& codePageOfText() {
+        if (destination() != Destination::Body) {
+            return m_codePage;
+        }
+        const int font = state().chars.font >= 0 ? state().chars.font : m_defaultFont;
+        const int number = m_fontCodePages.value(font, 0);
+        if (number == 0 || number == m_codePage.number()) {
+            return m_codePage;
+        }
+        auto it = m_codePages.find(number);
+        if (it == m_codePages.end()) {
+            it = m_codePages.insert(number, CodePage(number));
+        }
+        return *it;
+    }
+
     QTextCharFormat charFormat(const CharState& chars) const {
         CharAttributes a;
         a.family = m_fonts.value(chars.font >= 0 ? chars.font : m_defaultFont);
@@ -690,6 +696,8 @@ class RtfParser {
     CodePage m_codePage;
 
     QHash<int, QString> m_fonts;
+    QHash<int, int> m_fontCodePages; // font number -> code page of its \fcharset
+    QHash<int, CodePage> m_codePages;
     int m_defaultFont = 0;
     int m_fontNumber = 0;
     QString m_fontName;

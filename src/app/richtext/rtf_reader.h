@@ -1,7 +1,8 @@
 #pragma once
 // Reads RTF into a QTextDocument.
 //
-// Understood: the font and colour tables (\deff, \ansicpg, \ansi, \mac, \pc, \pca);
+// Understood: the font and colour tables (\deff, \ansicpg, \ansi, \mac, \pc, \pca, and
+// \fcharset for single-byte character sets);
 // character formatting \b \i \ul \ulnone \strike \f \fs \cf \plain; paragraph
 // formatting \pard \ql \qc \qr \qj \li \ri \fi; \par \line \tab; \'hh in the document's
 // code page; \uN with its fallback characters (\ucN); \~ \- \_ and escaped braces and

@@ -58,6 +58,10 @@ const TextCase kTextCases[] = {
     {"hex escape in Windows-1252", "{\\rtf1 caf\\'e9 \\'80\\'93}", QString::fromUtf8("café €“")},
     {"hex escape in another code page", "{\\rtf1\\ansi\\ansicpg1251 \\'c0\\'e1}",
      QString::fromUtf8("Аб")},
+    {"hex escape in the code page of the font's character set",
+     "{\\rtf1{\\fonttbl{\\f0\\fcharset0 Arial;}{\\f1\\fcharset161 Arial Greek;}"
+     "{\\f2\\fcharset204 Arial Cyr;}}\\f1 \\'e1\\f0 \\'e1{\\f2 \\'c0}\\'c0}",
+     QString::fromUtf8("αáАÀ")},
     {"unicode with fallback", "{\\rtf1 \\u233?t\\u8364\\'80.}", QString::fromUtf8("ét€.")},
     {"unicode negative number", "{\\rtf1 \\u-3913?}", QString(QChar(char16_t(61623)))},
     {"uc2 skips two fallback characters", "{\\rtf1 \\uc2\\u20013\\'d6\\'d0x}",
