@@ -15,7 +15,19 @@ class VelmScreenTest : public QObject {
   private slots:
     void f1ReportsAMissingHelpFileOnAnyScreen();
     void escClosesTheScreen();
+    void f1OpensTheHelpFileOfTheProgramDirectory();
+    void aDamagedHelpFileIsReported();
 };
+
+namespace {
+int visibleWindows() {
+    int count = 0;
+    for (const QWidget* widget : QApplication::topLevelWidgets()) {
+        count += widget->isVisible() ? 1 : 0;
+    }
+    return count;
+}
+} // namespace
 
 void VelmScreenTest::f1ReportsAMissingHelpFileOnAnyScreen() {
     QTemporaryDir dir;
@@ -44,6 +56,55 @@ void VelmScreenTest::escClosesTheScreen() {
     QTest::keyClick(&screen, Qt::Key_Escape);
     QVERIFY(!screen.isVisible());
     QVERIFY(dialogs.records().empty());
+}
+
+void VelmScreenTest::f1OpensTheHelpFileOfTheProgramDirectory() {
+#ifdef VELM_HELP_CHM
+    QTemporaryDir dir;
+    QVERIFY(QFile::copy(QStringLiteral(VELM_HELP_CHM), dir.filePath(QStringLiteral("VELM.chm"))));
+    ScriptedDialogs dialogs;
+    AppContext context(dialogs, ProgramDir(dir.path().toStdString()));
+    ResetDiagnosis(context);
+    VelmScreen screen(context, QStringLiteral("topicselect"), nullptr);
+    screen.show();
+    QVERIFY(QTest::qWaitForWindowActive(&screen));
+    const int before = visibleWindows();
+    QTest::keyClick(&screen, Qt::Key_F1);
+    QVERIFY(dialogs.records().empty());
+    QTRY_COMPARE(visibleWindows(), before + 1);
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (widget != &screen) {
+            widget->close();
+        }
+    }
+#else
+    QSKIP("this build makes no help file");
+#endif
+}
+
+void VelmScreenTest::aDamagedHelpFileIsReported() {
+#ifdef VELM_TEST_HELP_VIEWER
+    QTemporaryDir dir;
+    QFile garbage(dir.filePath(QStringLiteral("VELM.chm")));
+    QVERIFY(garbage.open(QIODevice::WriteOnly));
+    garbage.write("not a compiled help file at all");
+    garbage.close();
+    ScriptedDialogs dialogs;
+    AppContext context(dialogs, ProgramDir(dir.path().toStdString()));
+    ResetDiagnosis(context);
+    VelmScreen screen(context, QStringLiteral("ask"), nullptr);
+    screen.show();
+    QVERIFY(QTest::qWaitForWindowActive(&screen));
+    QTest::keyClick(&screen, Qt::Key_F1);
+    const auto messages = dialogs.messages();
+    QCOMPARE(messages.size(), std::size_t{1});
+    QCOMPARE(messages[0].title, QStringLiteral("Expert System (VELM)"));
+    QCOMPARE(messages[0].icon, MessageIcon::Exclamation);
+    QVERIFY(messages[0].text.startsWith(QStringLiteral("The help file could not be opened:\r\n")));
+    QVERIFY(screen.isVisible());
+#else
+    QSKIP("this build has no help viewer");
+#endif
 }
 
 QTEST_MAIN(VelmScreenTest)
