@@ -279,6 +279,12 @@ void MainForm::showEvent(QShowEvent* event) {
     centreOnDisplay();
 }
 
+void MainForm::closeEvent(QCloseEvent* event) {
+    QMainWindow::closeEvent(event);
+    // Closing the main menu ends the program even while a help window is still open.
+    emit exitRequested();
+}
+
 void MainForm::centreOnDisplay() {
     if (isMinimized() || isMaximized() || isFullScreen()) {
         return;

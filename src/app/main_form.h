@@ -26,13 +26,14 @@ class MainForm : public QMainWindow {
     void tileBackground();
 
   signals:
-    // Exit was chosen: the program ends at once.
+    // Exit was chosen, or the window was closed: the program ends at once.
     void exitRequested();
 
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
 
   private slots:
     void openOcularTopics();

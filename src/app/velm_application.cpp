@@ -11,7 +11,7 @@ VelmApplication::VelmApplication(ProgramDir programDir)
 
 int VelmApplication::run() {
     if (!StartUp::run(context_)) {
-        return 0;
+        return 1; // no database: the program ends before the main menu
     }
     mainForm_ = std::make_unique<MainForm>(context_);
     QObject::connect(mainForm_.get(), &MainForm::exitRequested, qApp,

@@ -14,7 +14,8 @@ class VelmApplication {
   public:
     explicit VelmApplication(ProgramDir programDir);
 
-    // Start-up, then the main menu until the program ends; returns the exit code.
+    // Start-up, then the main menu until the program ends; returns the exit code
+    // (1 when there is no database to work with).
     int run();
 
   private:
