@@ -124,6 +124,31 @@ std::optional<std::string_view> FieldReader::readText() {
 }
 
 std::optional<double> FieldReader::readNumber() {
+    // Fast path for the plain integers that make up most of the file ("100001,", "50,").
+    {
+        std::size_t p = pos_;
+        const std::size_t size = text_.size();
+        while (p < size && (isBlank(text_[p]) || isLineEnd(text_[p]))) {
+            ++p;
+        }
+        const bool negative = p < size && text_[p] == '-';
+        std::size_t digitsStart = negative ? p + 1 : p;
+        std::size_t q = digitsStart;
+        long long v = 0;
+        while (q < size && q - digitsStart < 15) {
+            const unsigned d = static_cast<unsigned char>(text_[q]) - '0';
+            if (d > 9) {
+                break;
+            }
+            v = v * 10 + d;
+            ++q;
+        }
+        if (q > digitsStart && (q == size || text_[q] == ',' || isLineEnd(text_[q]))) {
+            pos_ = q;
+            skipDelimiter();
+            return static_cast<double>(negative ? -v : v);
+        }
+    }
     const auto field = readField();
     if (!field || field->quoted) {
         return std::nullopt;

@@ -21,6 +21,10 @@ std::vector<std::string> Syndrome::referenceEntries() const {
     return entriesOf(referenceColumn, effectiveReferenceEnd());
 }
 
+bool isReservedSyndromeName(const std::string& name) {
+    return name == "SYMPTOMS" || name == "-4" || name == "-5";
+}
+
 int topicOfCode(FindingCode code) {
     std::string digits = std::to_string(code < 0 ? -code : code);
     return std::stoi(digits.substr(0, 2));

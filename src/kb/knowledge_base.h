@@ -83,6 +83,10 @@ struct CodeScaleInfo {
     static std::int32_t topicDivisor(CodeScale s) { return s == CodeScale::SixDigit ? 10000 : 1000; }
 };
 
+// Names the file format reads as section markers ("SYMPTOMS", "-4", "-5"): a syndrome
+// bearing one could be saved but not read back, so the editors refuse them.
+bool isReservedSyndromeName(const std::string& name);
+
 // Topic number of a code: its first two digits.
 int topicOfCode(FindingCode code);
 
