@@ -1,0 +1,72 @@
+#pragma once
+// What the diagnosis screen tests share: an application context over the small
+// diagnosis fixture, and helpers that click list lines and find controls.
+
+#include "app/app_context.h"
+#include "diagnosis/diag_fixture.h"
+#include "scripted_dialogs.h"
+
+#include <QListWidget>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <memory>
+
+namespace velm {
+
+struct DiagnosisScreensFixture {
+    DiagnosisScreensFixture() : context(dialogs, ProgramDir(dir.path().toStdString())) {
+        context.kb = test::diagnosisFixture();
+        context.kbIndex.rebuild(context.kb);
+        ResetDiagnosis(context.diagnosis, context.kb);
+    }
+    QTemporaryDir dir;
+    ScriptedDialogs dialogs;
+    AppContext context;
+};
+
+template <typename T = QWidget> T* control(const QWidget* screen, const char* name) {
+    auto* widget = screen->findChild<T*>(QString::fromLatin1(name));
+    if (widget == nullptr) {
+        qFatal("%s has no control %s of the expected kind", qPrintable(screen->objectName()), name);
+    }
+    return widget;
+}
+
+inline QStringList lines(const QListWidget* list) {
+    QStringList texts;
+    for (int i = 0; i < list->count(); ++i) {
+        texts.append(list->item(i)->text());
+    }
+    return texts;
+}
+
+inline QPoint lineCentre(QListWidget* list, const QString& text) {
+    const auto items = list->findItems(text, Qt::MatchExactly);
+    if (items.isEmpty()) {
+        qFatal("no line %s", qPrintable(text));
+    }
+    list->scrollToItem(items.front());
+    return list->visualItemRect(items.front()).center();
+}
+
+inline void clickLine(QListWidget* list, const QString& text) {
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, lineCentre(list, text));
+}
+
+inline void doubleClickLine(QListWidget* list, const QString& text) {
+    const QPoint at = lineCentre(list, text);
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, at);
+    QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, at);
+}
+
+inline QWidget* visibleTopLevel(const QString& name) {
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (w->objectName() == name && w->isVisible()) {
+            return w;
+        }
+    }
+    return nullptr;
+}
+
+} // namespace velm

@@ -1,0 +1,215 @@
+// topicselect: the topics of each side, the side switch, and the three ways on to the
+// findings screen.
+
+#include "diagnosis/ui/simple_combo_box.h"
+#include "diagnosis/ui/topicselect.h"
+#include "screen_script.h"
+#include "screen_test_support.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+using namespace velm;
+
+class TopicSelectTest : public QObject {
+    Q_OBJECT
+  private slots:
+    void init();
+    void cleanup();
+    void switchingSideTwiceRestoresTheOcularSide();
+    void systemicSideNamesItsSwitchByHowItWasReached();
+    void selectTopicNeedsATopicInTheEditLine();
+    void selectTopicPassesATypedNameOnModally();
+    void listAllOpensTheFindingsWithoutBlocking_data();
+    void listAllOpensTheFindingsWithoutBlocking();
+    void enterWithAnEmptyEditLineOpensEditSelectedFindings();
+    void escAndExitCloseTheScreen_data();
+    void escAndExitCloseTheScreen();
+
+  private:
+    std::unique_ptr<TopicSelect> openScreen(std::int16_t side) {
+        fixture_->context.diagnosis.topicSide = side;
+        auto screen = std::make_unique<TopicSelect>(fixture_->context, nullptr);
+        screen->show();
+        return screen;
+    }
+    static SimpleComboBox* listing(QWidget* screen) {
+        return control<SimpleComboBox>(screen, "listing");
+    }
+
+    std::unique_ptr<DiagnosisScreensFixture> fixture_;
+};
+
+void TopicSelectTest::init() {
+    fixture_ = std::make_unique<DiagnosisScreensFixture>();
+}
+
+void TopicSelectTest::cleanup() {
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (w->objectName() == QLatin1String("itemselect")) {
+            w->close();
+        }
+    }
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    fixture_.reset();
+}
+
+void TopicSelectTest::switchingSideTwiceRestoresTheOcularSide() {
+    auto screen = openScreen(0);
+    auto* switchSide = control<QPushButton>(screen.get(), "SSCommand2");
+    auto* listAll = control<QPushButton>(screen.get(), "SSCommand1");
+    QCOMPARE(screen->objectName(), QStringLiteral("topicselect"));
+    QCOMPARE(control<QPushButton>(screen.get(), "SSCommand3")->text(),
+             QStringLiteral("Select &Topic"));
+    QCOMPARE(control<QPushButton>(screen.get(), "SSCommand4")->text(), QStringLiteral("E&xit"));
+
+    struct Expected {
+        int side;
+        QString caption, listAll, switchSide;
+        QStringList topics;
+        QColor colour;
+    };
+    const Expected ocular{0,
+                          " Ocular Topic Selection (VELM)",
+                          "List &All: Ocular Findings",
+                          "&Goto Systemic Topics",
+                          {"Cornea", "Lens"},
+                          QColor(255, 192, 192)};
+    const Expected systemic{1,
+                            "Systemic Topic Selection (VELM)",
+                            "List &All: Systemic Findings",
+                            "&Goto Ocular Topics",
+                            {"cardiac", "Skeletal"},
+                            QColor(192, 255, 192)};
+    for (const Expected& e : {ocular, systemic, ocular}) {
+        QCOMPARE(fixture_->context.diagnosis.topicSide, e.side);
+        QCOMPARE(screen->windowTitle(), e.caption);
+        QCOMPARE(listAll->text(), e.listAll);
+        QCOMPARE(switchSide->text(), e.switchSide);
+        QCOMPARE(listing(screen.get())->items(), e.topics);
+        QCOMPARE(screen->palette().color(QPalette::Window), e.colour);
+        QTest::mouseClick(switchSide, Qt::LeftButton);
+    }
+}
+
+void TopicSelectTest::systemicSideNamesItsSwitchByHowItWasReached() {
+    auto screen = openScreen(1);
+    auto* switchSide = control<QPushButton>(screen.get(), "SSCommand2");
+    QCOMPARE(switchSide->text(), QStringLiteral("G&oto Ocular Topics"));
+    QTest::mouseClick(switchSide, Qt::LeftButton);
+    QCOMPARE(switchSide->text(), QStringLiteral("&Goto Systemic Topics"));
+    QTest::keyClick(switchSide, Qt::Key_Space); // the keyboard works the button too
+    QCOMPARE(switchSide->text(), QStringLiteral("&Goto Ocular Topics"));
+    QCOMPARE(fixture_->context.diagnosis.topicSide, 1);
+}
+
+void TopicSelectTest::selectTopicNeedsATopicInTheEditLine() {
+    auto screen = openScreen(0);
+    QTest::mouseClick(control<QPushButton>(screen.get(), "SSCommand3"), Qt::LeftButton);
+    const auto messages = fixture_->dialogs.messages();
+    QCOMPARE(messages.size(), std::size_t{1});
+    QCOMPARE(messages[0].text, QStringLiteral("Select Topic First"));
+    QCOMPARE(messages[0].buttons, MessageButtons::Ok);
+    QVERIFY(screen->isVisible());
+    QVERIFY(visibleTopLevel(QStringLiteral("itemselect")) == nullptr);
+}
+
+void TopicSelectTest::selectTopicPassesATypedNameOnModally() {
+    auto screen = openScreen(0);
+    QTest::keyClicks(listing(screen.get())->editLine(), QStringLiteral("Retina"));
+    bool seen = false;
+    ScreenScript script;
+    script.then(QStringLiteral("itemselect"), [&](QDialog* findingsScreen) {
+        QVERIFY(findingsScreen->isModal());
+        QVERIFY(!screen->isVisible()); // the topic screen has closed
+        QCOMPARE(control<QLineEdit>(findingsScreen, "Text1")->text(), QStringLiteral("Retina"));
+        // No dictionary entry has the name: an empty list, Label1 as designed.
+        QCOMPARE(control<QListWidget>(findingsScreen, "findings")->count(), 0);
+        QCOMPARE(control<QLabel>(findingsScreen, "Label1")->text(),
+                 QStringLiteral(" Ocular Findings Selection"));
+        seen = true;
+        findingsScreen->reject();
+    });
+    QTest::keyClick(control<QPushButton>(screen.get(), "SSCommand3"), Qt::Key_Space);
+    QVERIFY(script.done());
+    QVERIFY(seen);
+    QCOMPARE(fixture_->context.diagnosis.chosenTopic, std::string("Retina"));
+    QCOMPARE(screen->result(), int(QDialog::Accepted));
+    QVERIFY(!screen->isVisible());
+}
+
+void TopicSelectTest::listAllOpensTheFindingsWithoutBlocking_data() {
+    QTest::addColumn<int>("side");
+    QTest::addColumn<QString>("heading");
+    QTest::addColumn<QString>("label");
+    QTest::addColumn<QStringList>("findings");
+    QTest::newRow("ocular") << 0 << "All ocular findings listed in the database"
+                            << " Ocular Findings List"
+                            << QStringList{"Cataract",    "Corneal clouding", "Ectopia lentis",
+                                           "Keratoconus", "Megalocornea!",    "SYSTEMIC"};
+    QTest::newRow("systemic") << 1 << "All systemic findings listed in the database"
+                              << " Systemic Findings List"
+                              << QStringList{"Aortic dilatation", "Arachnodactyly",
+                                             "Brachydactyly!", "Short stature"};
+}
+
+void TopicSelectTest::listAllOpensTheFindingsWithoutBlocking() {
+    QFETCH(int, side);
+    QFETCH(QString, heading);
+    QFETCH(QString, label);
+    QFETCH(QStringList, findings);
+    auto screen = openScreen(static_cast<std::int16_t>(side));
+    QTest::mouseClick(control<QPushButton>(screen.get(), "SSCommand1"), Qt::LeftButton);
+    QCOMPARE(fixture_->context.diagnosis.chosenTopic, std::string("All"));
+    QVERIFY(!screen->isVisible());
+    auto* findingsScreen = qobject_cast<QDialog*>(visibleTopLevel(QStringLiteral("itemselect")));
+    QVERIFY(findingsScreen != nullptr);
+    QVERIFY(!findingsScreen->isModal());
+    QCOMPARE(control<QLineEdit>(findingsScreen, "Text1")->text(), heading);
+    QCOMPARE(control<QLabel>(findingsScreen, "Label1")->text(), label);
+    QCOMPARE(lines(control<QListWidget>(findingsScreen, "findings")), findings);
+}
+
+void TopicSelectTest::enterWithAnEmptyEditLineOpensEditSelectedFindings() {
+    auto screen = openScreen(0);
+    QTest::keyClick(listing(screen.get())->editLine(), Qt::Key_Return);
+    QCOMPARE(fixture_->context.diagnosis.chosenTopic, std::string());
+    auto* findingsScreen = visibleTopLevel(QStringLiteral("itemselect"));
+    QVERIFY(findingsScreen != nullptr);
+    QCOMPARE(control<QLineEdit>(findingsScreen, "Text1")->text(),
+             QStringLiteral("No Topics Selected"));
+    QCOMPARE(control<QLabel>(findingsScreen, "Label1")->text(),
+             QStringLiteral(" Edit Selected Findings"));
+    QVERIFY(control<QListWidget>(findingsScreen, "findings")->isHidden());
+}
+
+void TopicSelectTest::escAndExitCloseTheScreen_data() {
+    QTest::addColumn<QString>("how");
+    QTest::newRow("Esc in the edit line") << "esc-edit";
+    QTest::newRow("Esc in the list") << "esc-list";
+    QTest::newRow("Exit clicked") << "exit-click";
+    QTest::newRow("Exit by keyboard") << "exit-key";
+}
+
+void TopicSelectTest::escAndExitCloseTheScreen() {
+    QFETCH(QString, how);
+    auto screen = openScreen(0);
+    auto* exit = control<QPushButton>(screen.get(), "SSCommand4");
+    if (how == "esc-edit") {
+        QTest::keyClick(listing(screen.get())->editLine(), Qt::Key_Escape);
+    } else if (how == "esc-list") {
+        QTest::keyClick(listing(screen.get())->list(), Qt::Key_Escape);
+    } else if (how == "exit-click") {
+        QTest::mouseClick(exit, Qt::LeftButton);
+    } else {
+        QTest::keyClick(exit, Qt::Key_Space);
+    }
+    QVERIFY(!screen->isVisible());
+    QCOMPARE(screen->result(), int(QDialog::Rejected));
+    QVERIFY(visibleTopLevel(QStringLiteral("itemselect")) == nullptr);
+    QCOMPARE(fixture_->context.diagnosis.chosenTopic, std::string());
+}
+
+QTEST_MAIN(TopicSelectTest)
+#include "topicselect_test.moc"
