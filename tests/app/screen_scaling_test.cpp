@@ -250,7 +250,7 @@ void ScreenScalingTest::layoutTablePlacesByWholePercents() {
     probe.resize(400, 300);
     table.placeControl(probe.parked, &probe);
     QCOMPARE(probe.parked->geometry(), QRect(-200, 50, 60, 20));
-    // Records are made once per screen: a second screen of the same name adds none.
+    // Records are made once per screen: placing another of its controls adds none.
     table.placeControl(probe.list, &probe);
     QCOMPARE(table.controlRecordCount(), 4);
 }
