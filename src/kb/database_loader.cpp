@@ -210,6 +210,11 @@ KnowledgeBase fillingPass(std::string_view plain, const FirstPass& first) {
             f.code = *code;
             f.percent = int16Number(reader, "a percent");
             f.value = int16Number(reader, "a value");
+            // The counting pass examines these numbers too and would have ended the list
+            // at one of them: the passes would disagree.
+            if (first.floor.endsFindingsList(f.percent) || first.floor.endsFindingsList(f.value)) {
+                readFault(reader, "a percent or value where a weight total could stand");
+            }
             s.findings.push_back(f);
         }
         kb.syndromes.push_back(std::move(s));
