@@ -287,7 +287,9 @@ void ItemSelectTest::fourFindingsTogetherOpenTheQuestioningScreen() {
     script.then(QStringLiteral("ask"), [&](QDialog* ask) {
         QCOMPARE(ask->windowTitle(), QStringLiteral("Questions Menu (VELM)"));
         QCOMPARE(state.workingList, std::vector<std::string>{"Marfan"});
-        QCOMPARE(state.candidateScore, std::vector<std::int16_t>{0});
+        // Scores start again from 0: the opened screen adds the selected findings'
+        // percent x value (90x9 + 80x8 + 70x7 + 15x2) to nothing left over.
+        QCOMPARE(state.candidateScore, std::vector<std::int16_t>{1970});
         // The selected findings are in the candidate findings list, marked.
         QCOMPARE(state.candidateFindings.size(), std::size_t{4});
         QCOMPARE(state.candidateFindings[0].text, std::string("@Ectopia lentis"));

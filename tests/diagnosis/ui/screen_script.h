@@ -2,7 +2,8 @@
 // Drives screens that are opened with exec() (or shown without blocking) from a test:
 // each step waits until a screen of the given name is the active modal window, or a
 // visible window when it is not modal, and then runs its action once. A screen that
-// never comes stops the test program with its name instead of hanging.
+// never comes, or one left open after the last step, stops the test program with its
+// name instead of hanging.
 
 #include <QApplication>
 #include <QDialog>
@@ -54,6 +55,11 @@ class ScreenScript : public QObject {
 
     void poll() {
         if (steps_.empty()) {
+            // A failed check inside an action leaves its screen open: stop rather than hang.
+            if (QApplication::activeModalWidget() != nullptr && ++idlePolls_ > 4000) {
+                qFatal("screen %s stayed open after the last step",
+                       qPrintable(QApplication::activeModalWidget()->objectName()));
+            }
             return;
         }
         QDialog* screen = findScreen(steps_.front().screen);
