@@ -80,6 +80,58 @@ void QuestioningSession::fitCandidateTables() {
     state_.certaintyPercent.resize(count, 0);
 }
 
+void QuestioningSession::indexCandidateFindings() {
+    rowsWithCode_.clear();
+    std::vector<bool> seen(static_cast<std::size_t>(kb_.syndromeCount()) + 1, false);
+    for (const std::string& name : state_.workingList) {
+        const int row = index_.syndromeRow(name);
+        if (row <= 0 || seen[static_cast<std::size_t>(row)]) {
+            continue;
+        }
+        seen[static_cast<std::size_t>(row)] = true;
+        for (const SyndromeFinding& entry : kb_.syndrome(row).findings) {
+            auto& rows = rowsWithCode_[entry.code];
+            if (rows.empty() || rows.back() != row) {
+                rows.push_back(row);
+            }
+        }
+    }
+    indexCandidatePositions();
+}
+
+void QuestioningSession::indexCandidatePositions() {
+    firstPositionOfRow_.assign(static_cast<std::size_t>(kb_.syndromeCount()) + 1, -1);
+    nextPositionSameRow_.assign(state_.workingList.size(), -1);
+    for (int c = candidateCount() - 1; c >= 0; --c) {
+        const int row = index_.syndromeRow(state_.workingList[static_cast<std::size_t>(c)]);
+        if (row <= 0) {
+            continue;
+        }
+        nextPositionSameRow_[static_cast<std::size_t>(c)] =
+            firstPositionOfRow_[static_cast<std::size_t>(row)];
+        firstPositionOfRow_[static_cast<std::size_t>(row)] = c;
+    }
+}
+
+std::vector<int> QuestioningSession::holderPositions(FindingCode code, int from) const {
+    std::vector<int> positions;
+    const auto it = rowsWithCode_.find(code);
+    if (it == rowsWithCode_.end()) {
+        return positions;
+    }
+    for (const int row : it->second) {
+        for (int c = firstPositionOfRow_[static_cast<std::size_t>(row)]; c >= 0;
+             c = nextPositionSameRow_[static_cast<std::size_t>(c)]) {
+            if (c >= from) {
+                positions.push_back(c);
+            }
+        }
+    }
+    std::sort(positions.begin(), positions.end());
+    positions.erase(std::unique(positions.begin(), positions.end()), positions.end());
+    return positions;
+}
+
 std::optional<QuestioningSession::Located> QuestioningSession::locate(int candidate,
                                                                       FindingCode code) {
     const std::string& name = state_.workingList[static_cast<std::size_t>(candidate)];
@@ -123,6 +175,7 @@ QuestioningOutcome QuestioningSession::go() {
     updatedWording_ = false;
     profileAsked_ = {};
     fitCandidateTables();
+    indexCandidateFindings();
     for (;;) {
         const std::size_t passLength = state_.candidateFindings.size();
         if (passLength == 0) {
@@ -174,9 +227,14 @@ QuestioningSession::Flow QuestioningSession::dealWithFinding(CurrentFinding& fin
 
     const ProfileGroup* group = profileGroupOf(finding.code);
     int passEnd = candidateCount();
-    for (int c = 0; c < passEnd; ++c) {
-        if (c >= candidateCount()) {
-            continue;
+    // The candidates are gone through in list order; those without the finding would
+    // be passed over, so only the holders are visited.
+    std::vector<int> holders = holderPositions(finding.code, 0);
+    std::size_t next = 0;
+    while (next < holders.size()) {
+        int c = holders[next++];
+        if (c >= passEnd || c >= candidateCount()) {
+            break;
         }
         const auto entry = locate(c, finding.code);
         if (!entry) {
@@ -190,8 +248,14 @@ QuestioningSession::Flow QuestioningSession::dealWithFinding(CurrentFinding& fin
             }
             break;
         }
+        const int countBefore = candidateCount();
         if (ordinaryQuestion(finding, c, passEnd, *entry) == Flow::RunEnded) {
             return Flow::RunEnded;
+        }
+        if (candidateCount() != countBefore) {
+            // Candidates were dropped under the pass: go on after the current one.
+            holders = holderPositions(finding.code, c + 1);
+            next = 0;
         }
     }
     return Flow::Continue;
@@ -407,6 +471,9 @@ std::vector<int> QuestioningSession::dropMarkedCandidates() {
     }
     state_.workingList.resize(kept);
     fitCandidateTables();
+    if (!removed.empty()) {
+        indexCandidatePositions();
+    }
     return removed;
 }
 

@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace velm {
@@ -82,6 +83,10 @@ class QuestioningSession {
 
     int candidateCount() const { return static_cast<int>(state_.workingList.size()); }
     void fitCandidateTables();
+    // Which candidates hold a code, so that dealing with a finding visits only those.
+    void indexCandidateFindings();
+    void indexCandidatePositions();
+    std::vector<int> holderPositions(FindingCode code, int from) const;
     std::optional<Located> locate(int candidate, FindingCode code);
 
     Flow dealWithFinding(CurrentFinding& finding);
@@ -115,6 +120,10 @@ class QuestioningSession {
     std::array<bool, 9> profileAsked_{};
     std::string lastQuestionPrompt_;
     QuestioningOutcome lastOutcome_;
+
+    std::unordered_map<FindingCode, std::vector<int>> rowsWithCode_; // candidates' rows
+    std::vector<int> firstPositionOfRow_;  // per syndrome row: first candidate, or -1
+    std::vector<int> nextPositionSameRow_; // per candidate: next one of the same row, or -1
 
     // A watch-window write not yet shown (for prompters that only show the latest one).
     bool watchPending_ = false;
