@@ -26,7 +26,7 @@ struct FindingSpec {
     int value;
 };
 
-inline Syndrome makeSyndrome(std::string name, std::vector<FindingSpec> findings) {
+inline Syndrome engineSyndrome(std::string name, std::vector<FindingSpec> findings) {
     Syndrome s;
     s.name = std::move(name);
     double total = 101;
@@ -118,7 +118,7 @@ class ScriptedPrompter : public Prompter {
 class EngineTest : public ::testing::Test {
   protected:
     void addSyndrome(std::string name, std::vector<FindingSpec> findings) {
-        kb.syndromes.push_back(makeSyndrome(std::move(name), std::move(findings)));
+        kb.syndromes.push_back(engineSyndrome(std::move(name), std::move(findings)));
     }
     void addDictionaryText(FindingCode code, std::string text) {
         kb.dictionary.push_back({code, std::move(text)});
