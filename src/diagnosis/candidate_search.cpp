@@ -4,7 +4,6 @@
 #include "kb/text_encoding.h"
 
 #include <algorithm>
-#include <unordered_map>
 
 namespace velm {
 
@@ -39,22 +38,30 @@ bool everySelectedTextInDictionary(const DiagnosisState& state, const KnowledgeB
     return true;
 }
 
+// How many times the partial result list holds each name, counted by the index's name
+// numbers, with the numbers of the list's entries kept beside it for the next round.
 class PartialCounts {
   public:
-    void reset(const std::vector<std::string>& names) {
-        counts_.clear();
-        for (const auto& name : names) {
-            ++counts_[name];
+    explicit PartialCounts(int syndromes) : counts_(static_cast<std::size_t>(syndromes) + 1, 0) {}
+    int count(int nameId) const { return counts_[static_cast<std::size_t>(nameId)]; }
+    void add(int nameId) {
+        ++counts_[static_cast<std::size_t>(nameId)];
+        ids_.push_back(nameId);
+    }
+    // The working list becomes the partial result list.
+    void replaceBy(const std::vector<int>& nameIds) {
+        for (const int id : ids_) {
+            counts_[static_cast<std::size_t>(id)] = 0;
+        }
+        ids_.clear();
+        for (const int id : nameIds) {
+            add(id);
         }
     }
-    int count(const std::string& name) const {
-        const auto it = counts_.find(name);
-        return it == counts_.end() ? 0 : it->second;
-    }
-    void add(const std::string& name) { ++counts_[name]; }
 
   private:
-    std::unordered_map<std::string, int> counts_;
+    std::vector<int> counts_;
+    std::vector<int> ids_;
 };
 
 } // namespace
@@ -69,7 +76,8 @@ void findCandidates(DiagnosisState& state, const KnowledgeBase& kb,
         return;
     }
     const int last = usedSlots(state);
-    PartialCounts partialCounts;
+    PartialCounts partialCounts(index.syndromeCount());
+    std::vector<int> workingIds;
     for (int k = 1; k <= last; ++k) {
         SelectedFinding& finding = state.selected[static_cast<std::size_t>(k - 1)];
         for (const int position : index.dictionaryPositions(finding.text)) {
@@ -81,23 +89,27 @@ void findCandidates(DiagnosisState& state, const KnowledgeBase& kb,
                     currentRow = hit.row;
                     seen = false;
                 }
-                const std::string& name = kb.syndrome(hit.row).name;
-                const int inPartial = partialCounts.count(name);
+                const int nameId = index.nameId(hit.row);
+                const int inPartial = partialCounts.count(nameId);
                 if (inPartial > 0) {
                     seen = true;
                 }
                 if (k == 1 && !seen) {
-                    partial.push_back(name);
-                    partialCounts.add(name);
+                    partial.push_back(kb.syndrome(hit.row).name);
+                    partialCounts.add(nameId);
                 }
                 if (k > 1) {
-                    working.insert(working.end(), static_cast<std::size_t>(inPartial), name);
+                    working.insert(working.end(), static_cast<std::size_t>(inPartial),
+                                   kb.syndrome(hit.row).name);
+                    workingIds.insert(workingIds.end(), static_cast<std::size_t>(inPartial),
+                                      nameId);
                 }
             }
             if (k != 1 && k != last) {
                 partial = std::move(working);
                 working.clear();
-                partialCounts.reset(partial);
+                partialCounts.replaceBy(workingIds);
+                workingIds.clear();
             }
         }
     }

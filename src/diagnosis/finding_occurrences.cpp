@@ -5,6 +5,13 @@ namespace velm {
 void FindingOccurrenceIndex::rebuild(const KnowledgeBase& kb) {
     byCode_.clear();
     byText_.clear();
+    nameIdByRow_.assign(static_cast<std::size_t>(kb.syndromeCount()) + 1, 0);
+    std::unordered_map<std::string, int> firstRowByName;
+    firstRowByName.reserve(kb.syndromes.size());
+    for (int row = 1; row <= kb.syndromeCount(); ++row) {
+        nameIdByRow_[static_cast<std::size_t>(row)] =
+            firstRowByName.try_emplace(kb.syndrome(row).name, row).first->second;
+    }
     for (int row = 1; row <= kb.syndromeCount(); ++row) {
         for (const SyndromeFinding& f : kb.syndrome(row).findings) {
             byCode_[f.code].push_back({row, f.percent, f.value});

@@ -32,10 +32,15 @@ class FindingOccurrenceIndex {
     std::span<const FindingOccurrence> occurrences(FindingCode code) const;
     // 1-based positions of the dictionary entries whose text is exactly `text`, in order.
     std::span<const int> dictionaryPositions(const std::string& text) const;
+    // The first row (1-based) whose syndrome bears the same name as row `row`: rows with
+    // equal names share it, so names can be counted by number.
+    int nameId(int row) const { return nameIdByRow_[static_cast<std::size_t>(row)]; }
+    int syndromeCount() const { return static_cast<int>(nameIdByRow_.size()) - 1; }
 
   private:
     std::unordered_map<FindingCode, std::vector<FindingOccurrence>> byCode_;
     std::unordered_map<std::string, std::vector<int>> byText_;
+    std::vector<int> nameIdByRow_{0}; // index 0 unused
 };
 
 } // namespace velm
