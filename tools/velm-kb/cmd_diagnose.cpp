@@ -9,6 +9,7 @@
 
 #include "diagnosis/candidate_findings.h"
 #include "diagnosis/candidate_search.h"
+#include "diagnosis/profile_questions.h"
 #include "diagnosis/question_engine.h"
 #include "diagnosis/selection.h"
 #include "kb/kb_index.h"
@@ -47,6 +48,18 @@ std::string utf8(const std::string& windows1252) {
     return windows1252ToUtf8(windows1252);
 }
 
+bool isProfileQuestion(const std::string& title, const std::string& prompt) {
+    if (title != kProfileQuestionTitle) {
+        return false;
+    }
+    for (int g = 0; g < kProfileGroupCount; ++g) {
+        if (profileGroup(static_cast<ProfileGroupId>(g)).prompt == prompt) {
+            return true;
+        }
+    }
+    return false;
+}
+
 class TranscriptPrompter : public Prompter {
   public:
     TranscriptPrompter(std::deque<std::string> replies, std::ostream& out)
@@ -62,14 +75,6 @@ class TranscriptPrompter : public Prompter {
             if (*reply == "<cancel>") {
                 reply.reset();
             }
-            lastCancelledAtEnd_.clear();
-        } else {
-            const std::string box = title + '\n' + prompt;
-            if (box == lastCancelledAtEnd_) {
-                throw EndlessQuestion("the replies ran out on a question that is asked until "
-                                      "it gets an accepted reply");
-            }
-            lastCancelledAtEnd_ = box;
         }
         JsonObject line;
         line.add("event", "input")
@@ -82,6 +87,12 @@ class TranscriptPrompter : public Prompter {
             line.addNull("reply");
         }
         out_ << line.text() << '\n';
+        // A profile question refuses Cancel and comes back: with no replies left it
+        // would come back forever.
+        if (!reply && replies_.empty() && isProfileQuestion(title, prompt)) {
+            throw EndlessQuestion("the replies ran out on a profile question, which is asked "
+                                  "again until it gets one of its options");
+        }
         return reply;
     }
 
@@ -112,7 +123,6 @@ class TranscriptPrompter : public Prompter {
   private:
     std::deque<std::string> replies_;
     std::ostream& out_;
-    std::string lastCancelledAtEnd_;
 };
 
 // One reply per line, exactly as typed: only the line end (LF or CR LF) is removed.
