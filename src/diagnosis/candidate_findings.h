@@ -24,4 +24,4 @@ inline constexpr const char* kAlreadyAsked = "Already asked";
 void buildCandidateFindingsList(DiagnosisState& state, const KnowledgeBase& kb,
                                 const KnowledgeBaseIndex& index);
 
-}  // namespace velm
+} // namespace velm

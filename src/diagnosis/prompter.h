@@ -19,7 +19,7 @@ struct TwipsPosition {
 };
 
 class Prompter {
-public:
+  public:
     virtual ~Prompter() = default;
 
     // A modal input box; nothing for Cancel or Esc.
@@ -42,4 +42,4 @@ public:
     virtual bool wantsEveryWatchWrite() const { return true; }
 };
 
-}  // namespace velm
+} // namespace velm
