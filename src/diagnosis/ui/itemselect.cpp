@@ -257,7 +257,7 @@ QString ItemSelect::helpText() {
 }
 
 const FindingOccurrenceIndex& ItemSelect::occurrences() {
-    if (occurrencesStale_) {
+    if (occurrencesStale_ || occurrences_.syndromeCount() != context().kb.syndromeCount()) {
         occurrences_.rebuild(context().kb);
         occurrencesStale_ = false;
     }

@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
 
 using namespace velm;
 
@@ -26,6 +27,7 @@ class TopicSelectTest : public QObject {
     void enterWithAnEmptyEditLineOpensEditSelectedFindings();
     void escAndExitCloseTheScreen_data();
     void escAndExitCloseTheScreen();
+    void resizingCentresTheScreenInItsSideColour();
 
   private:
     std::unique_ptr<TopicSelect> openScreen(std::int16_t side) {
@@ -209,6 +211,23 @@ void TopicSelectTest::escAndExitCloseTheScreen() {
     QCOMPARE(screen->result(), int(QDialog::Rejected));
     QVERIFY(visibleTopLevel(QStringLiteral("itemselect")) == nullptr);
     QCOMPARE(fixture_->context.diagnosis.chosenTopic, std::string());
+}
+
+void TopicSelectTest::resizingCentresTheScreenInItsSideColour() {
+    auto screen = openScreen(1);
+    QVERIFY(QTest::qWaitForWindowExposed(screen.get()));
+    screen->move(0, 0);
+    screen->resize(screen->width() + 120, screen->height() + 80);
+    QCoreApplication::processEvents();
+    const QPoint displayCentre = screen->screen()->availableGeometry().center();
+    const QPoint screenCentre = screen->frameGeometry().center();
+    QVERIFY2((screenCentre - displayCentre).manhattanLength() <= 2,
+             qPrintable(QStringLiteral("centre %1,%2 display %3,%4")
+                            .arg(screenCentre.x())
+                            .arg(screenCentre.y())
+                            .arg(displayCentre.x())
+                            .arg(displayCentre.y())));
+    QCOMPARE(screen->palette().color(QPalette::Window), QColor(192, 255, 192));
 }
 
 QTEST_MAIN(TopicSelectTest)
