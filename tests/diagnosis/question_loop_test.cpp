@@ -346,3 +346,53 @@ TEST_F(QuestionLoop, EqualPercentsKeepTheirOrderAndHigherOnesMoveUp) {
 
 } // namespace
 } // namespace velm::test
+
+namespace velm::test {
+namespace {
+
+// The watch window as it stands when each box opens, in order.
+std::vector<std::string> watchAtEachBox(const ScriptedPrompter& prompter) {
+    std::vector<std::string> seen;
+    std::string current;
+    for (const auto& e : prompter.events) {
+        if (e.kind == PromptEvent::Watch) {
+            current = e.text;
+        } else if (e.kind == PromptEvent::Ask || e.kind == PromptEvent::Message) {
+            seen.push_back(current);
+        }
+    }
+    return seen;
+}
+
+TEST_F(QuestionLoop, SkippingUnseenWatchWritesShowsTheSameWindowAtEveryBox) {
+    addSyndrome("Alpha", {{110001, 90, 5}, {120002, 95, 5}, {120003, 99, 5}, {230011, 80, 4}});
+    addSyndrome("Beta", {{110001, 90, 5}, {120002, 95, 6}, {120003, 99, 2}, {230010, 99, 5}});
+    addSyndrome("Duane", {{110001, 90, 5}, {120002, 50, 2}});
+    addSyndrome("Gamma", {{110001, 90, 5}, {120003, 60, 6}, {230011, 70, 3}});
+    const std::vector<std::optional<std::string>> replies = {"y", "n", "2"};
+
+    prepare({"Alpha", "Duane", "Beta", "Gamma"}, {110001});
+    const DiagnosisState before = state;
+    ScriptedPrompter everyWrite(replies, true);
+    QuestioningSession(state, kb, index, everyWrite).open();
+    QuestioningSession first(state, kb, index, everyWrite);
+    const auto expected = first.go();
+
+    state = before;
+    ScriptedPrompter lastWriteOnly(replies, false);
+    QuestioningSession(state, kb, index, lastWriteOnly).open();
+    QuestioningSession second(state, kb, index, lastWriteOnly);
+    const auto outcome = second.go();
+
+    EXPECT_EQ(watchAtEachBox(lastWriteOnly), watchAtEachBox(everyWrite));
+    EXPECT_EQ(lastWriteOnly.messages(), everyWrite.messages());
+    EXPECT_EQ(outcome.candidates, expected.candidates);
+    EXPECT_EQ(everyWrite.repliesLeft(), 0u);
+    EXPECT_EQ(lastWriteOnly.repliesLeft(), 0u);
+    EXPECT_GE(everyWrite.messages().size(), 3u); // Duane, an elimination, the diagnosis
+    EXPECT_LT(lastWriteOnly.of(PromptEvent::Watch).size(),
+              everyWrite.of(PromptEvent::Watch).size());
+}
+
+} // namespace
+} // namespace velm::test
