@@ -17,10 +17,17 @@ void FindingOccurrenceIndex::rebuild(const KnowledgeBase& kb) {
             byCode_[f.code].push_back({row, f.percent, f.value});
         }
     }
+    dictionarySize_ = kb.dictionary.size();
+    findingsEntries_ = kb.findingsEntryCount();
     byText_.reserve(kb.dictionary.size());
     for (std::size_t d = 0; d < kb.dictionary.size(); ++d) {
         byText_[kb.dictionary[d].text].push_back(static_cast<int>(d) + 1);
     }
+}
+
+bool FindingOccurrenceIndex::matchesSizesOf(const KnowledgeBase& kb) const {
+    return syndromeCount() == kb.syndromeCount() && dictionarySize_ == kb.dictionary.size() &&
+           findingsEntries_ == kb.findingsEntryCount();
 }
 
 std::span<const FindingOccurrence> FindingOccurrenceIndex::occurrences(FindingCode code) const {

@@ -36,11 +36,16 @@ class FindingOccurrenceIndex {
     // equal names share it, so names can be counted by number.
     int nameId(int row) const { return nameIdByRow_[static_cast<std::size_t>(row)]; }
     int syndromeCount() const { return static_cast<int>(nameIdByRow_.size()) - 1; }
+    // Whether the tables still have the sizes the index was built from (a cheap check
+    // against using an index of tables that have since grown or shrunk).
+    bool matchesSizesOf(const KnowledgeBase& kb) const;
 
   private:
     std::unordered_map<FindingCode, std::vector<FindingOccurrence>> byCode_;
     std::unordered_map<std::string, std::vector<int>> byText_;
     std::vector<int> nameIdByRow_{0}; // index 0 unused
+    std::size_t dictionarySize_ = 0;
+    int findingsEntries_ = 0;
 };
 
 } // namespace velm

@@ -257,7 +257,7 @@ QString ItemSelect::helpText() {
 }
 
 const FindingOccurrenceIndex& ItemSelect::occurrences() {
-    if (occurrencesStale_ || occurrences_.syndromeCount() != context().kb.syndromeCount()) {
+    if (occurrencesStale_ || !occurrences_.matchesSizesOf(context().kb)) {
         occurrences_.rebuild(context().kb);
         occurrencesStale_ = false;
     }
