@@ -88,6 +88,15 @@ TEST_F(VelmKbDiagnosisCommands, FindPrintsTheSearchMessage) {
     }
 }
 
+TEST_F(VelmKbDiagnosisCommands, FindNamesASelectionMissingFromTheDictionary) {
+    const ToolRun r = run({"find", "--kb", kbFile_.string(), "--select", "Cataract", "--select",
+                           "Nystagmus", "--select", "Ectopia lentis"});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_EQ(r.out, "CATARACT\r\nNYSTAGMUS\r\nECTOPIA LENTIS\r\n\r\n"
+                     "Are  not found together in any one of the syndromes on my list\r\n");
+    EXPECT_NE(r.err.find("\"Nystagmus\" is not a finding of the dictionary"), std::string::npos);
+}
+
 TEST_F(VelmKbDiagnosisCommands, ListingPrintsHeadingAndOneLinePerSyndrome) {
     ToolRun r = run({"listing", "--kb", kbFile_.string(), "--finding", "Cataract"});
     EXPECT_EQ(r.exitCode, 0) << r.err;
@@ -102,6 +111,12 @@ TEST_F(VelmKbDiagnosisCommands, ListingPrintsHeadingAndOneLinePerSyndrome) {
     r = run({"listing", "--kb", kbFile_.string(), "--finding", "Megalocornea!"});
     EXPECT_EQ(r.exitCode, 1);
     EXPECT_EQ(r.out, "This finding is not present in any of the syndromes in the database\r\n");
+    EXPECT_TRUE(r.err.empty());
+
+    r = run({"listing", "--kb", kbFile_.string(), "--finding", "Nystagmus"});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_EQ(r.out, "This finding is not present in any of the syndromes in the database\r\n");
+    EXPECT_NE(r.err.find("\"Nystagmus\" is not a finding of the dictionary"), std::string::npos);
 }
 
 TEST_F(VelmKbDiagnosisCommands, RefuseWrongArgumentsAndReportUnreadableFiles) {

@@ -44,7 +44,14 @@ int find(const std::vector<std::string>& args, std::ostream& out, std::ostream& 
     if (const int code = loadForTool(*file, outcome, err); code != kExitOk) {
         return code;
     }
-    findCandidates(state, outcome.kb, FindingOccurrenceIndex(outcome.kb));
+    const FindingOccurrenceIndex index(outcome.kb);
+    for (const auto& text : selectedTexts(state)) {
+        if (index.dictionaryPositions(text).empty()) {
+            err << "velm-kb find: \"" << windows1252ToUtf8(text)
+                << "\" is not a finding of the dictionary\n";
+        }
+    }
+    findCandidates(state, outcome.kb, index);
     const FindSyndsReport report = findSyndsReport(state);
     out << windows1252ToUtf8(report.text) << "\r\n";
     return report.found ? kExitOk : 1;

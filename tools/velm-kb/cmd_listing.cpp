@@ -28,8 +28,12 @@ int listing(const std::vector<std::string>& args, std::ostream& out, std::ostrea
     if (const int code = loadForTool(*file, outcome, err); code != kExitOk) {
         return code;
     }
-    const FindingsListing result = listSyndromesWithFinding(
-        outcome.kb, FindingOccurrenceIndex(outcome.kb), utf8ToWindows1252(*finding));
+    const FindingOccurrenceIndex index(outcome.kb);
+    const std::string text = utf8ToWindows1252(*finding);
+    if (index.dictionaryPositions(text).empty()) {
+        err << "velm-kb listing: \"" << *finding << "\" is not a finding of the dictionary\n";
+    }
+    const FindingsListing result = listSyndromesWithFinding(outcome.kb, index, text);
     if (result.lines.empty()) {
         out << kFindingNotPresentMessage << "\r\n";
         return 1;
