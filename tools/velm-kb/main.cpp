@@ -23,7 +23,7 @@ void printUsage(std::ostream& out) {
     }
     out << "\nexit codes:\n"
            "  0   success\n"
-           "  1   check: loaded with inconsistencies; find: no syndrome found\n"
+           "  1   check: loaded with inconsistencies; find, listing: no syndrome found\n"
            "  2   input file missing, unreadable or not a VELM database\n"
            "  3   the database is corrupted (a table bound is exceeded)\n"
            "  4   the database stops loading (a text where a number must stand, a cut-off "
