@@ -1,10 +1,12 @@
 // Load and save of the largest database, each beside its physical floor: reading and
-// deciphering the same bytes, and enciphering and writing them.
+// deciphering the same bytes, and enciphering and writing them. The load is also timed
+// through the two-pass reading that the one-pass reader reproduces.
 
 #include "support/large_database.h"
 
 #include "kb/database_cipher.h"
 #include "kb/database_loader.h"
+#include "kb/database_loader_reference.h"
 #include "kb/database_writer.h"
 #include "kb/file_bytes.h"
 #include "kb/keys.h"
@@ -62,6 +64,20 @@ void BM_LoadDatabase(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_LoadDatabase)->Unit(benchmark::kMillisecond);
+
+// The same load through the literal two-pass reading, for comparison.
+void BM_LoadDatabaseTwoPassReference(benchmark::State& state) {
+    const auto& f = fixture();
+    for (auto _ : state) {
+        auto plain = openEnvelope(*readFileBytes(f.file), databaseKey());
+        auto outcome = parseDatabaseTwoPass(*plain);
+        if (!outcome.ok()) {
+            state.SkipWithError("load failed");
+        }
+        benchmark::DoNotOptimize(outcome);
+    }
+}
+BENCHMARK(BM_LoadDatabaseTwoPassReference)->Unit(benchmark::kMillisecond);
 
 void BM_Floor_EncipherAndWrite(benchmark::State& state) {
     auto& f = fixture();

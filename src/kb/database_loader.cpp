@@ -1,271 +1,350 @@
 #include "kb/database_loader.h"
 
 #include "kb/database_cipher.h"
+#include "kb/database_loader_reference.h"
 #include "kb/field_reader.h"
 #include "kb/file_bytes.h"
 
+#include <cstring>
+#include <limits>
 #include <optional>
+#include <vector>
 
 namespace velm {
 
 namespace {
 
-// The bound between finding codes and weight totals. While it is unset, a number
-// between 100 and 9000 still ends a findings list: such a number is a weight total on
-// both code scales. That reads a file whose first syndrome has no findings.
-struct CodeFloor {
-    std::optional<double> value;
+// The database in one pass over the text. The two-pass reading defines the outcome;
+// this reader reproduces it for every file that reads cleanly and gives up (returns
+// false) at the first thing it does not expect: a read fault, a bound of the tables, a
+// findings list on which the two passes could disagree. The caller then hands the
+// whole text to the two-pass reading, which decides what went wrong and reports it in
+// the order it would have met it. Giving up is always safe; loading must never be
+// possible here where the two-pass reading would refuse.
+//
+// Fields are read exactly as FieldReader reads them: plain integers and texts here,
+// every other number by a FieldReader over the rest of the text.
+class OnePassReader {
+  public:
+    explicit OnePassReader(std::string_view text)
+        : p_(text.data()), end_(text.data() + text.size()) {}
 
-    void examine(double x) {
-        if (!value && x > 9000) {
-            value = x > 90000 ? 90000.0 : 9000.0;
+    bool read(KnowledgeBase& kb);
+
+  private:
+    static bool isBlank(char c) { return c == ' ' || c == '\t'; }
+    static bool isLineEnd(char c) { return c == '\r' || c == '\n'; }
+    static bool isSpace(char c) { return isBlank(c) || isLineEnd(c); }
+
+    // Skips blanks and line ends; true when nothing else remains.
+    bool atEnd() {
+        while (p_ != end_ && isSpace(*p_)) {
+            ++p_;
         }
+        return p_ == end_;
     }
-    bool endsFindingsList(double x) const {
-        const double floor = value.value_or(9000.0);
-        return x > 100 && x < floor;
-    }
-};
 
-class LoadStop {
-public:
-    LoadStop(LoadStatus status, std::string detail)
-        : status_(status), detail_(std::move(detail)) {}
-    LoadStatus status() const { return status_; }
-    const std::string& detail() const { return detail_; }
-
-private:
-    LoadStatus status_;
-    std::string detail_;
-};
-
-std::string where(const FieldReader& reader) {
-    return "line " + std::to_string(reader.lineNumber());
-}
-
-[[noreturn]] void readFault(const FieldReader& reader, const std::string& what) {
-    throw LoadStop(LoadStatus::ReadFault, what + " at " + where(reader));
-}
-
-[[noreturn]] void corrupted(const FieldReader& reader, const std::string& what) {
-    throw LoadStop(LoadStatus::Corrupted, what + " at " + where(reader));
-}
-
-std::string_view text(FieldReader& reader, const char* what) {
-    const auto t = reader.readText();
-    if (!t) {
-        readFault(reader, std::string("the file ends where ") + what + " must stand");
-    }
-    return *t;
-}
-
-double number(FieldReader& reader, const char* what) {
-    const auto n = reader.readNumber();
-    if (!n) {
-        readFault(reader, std::string("no number where ") + what + " must stand");
-    }
-    return *n;
-}
-
-std::int16_t int16Number(FieldReader& reader, const char* what) {
-    const auto n = toInt16(number(reader, what));
-    if (!n) {
-        readFault(reader, std::string(what) + " out of range");
-    }
-    return *n;
-}
-
-std::int32_t int32Number(FieldReader& reader, const char* what) {
-    const auto n = toInt32(number(reader, what));
-    if (!n) {
-        readFault(reader, std::string(what) + " out of range");
-    }
-    return *n;
-}
-
-// What the counting pass learns: the code floor and the end indexes.
-struct FirstPass {
-    CodeFloor floor;
-    int syndromes = 0;
-    std::vector<std::int16_t> pictureEnds;    // per syndrome, 0 when no line gave one
-    std::vector<std::int16_t> referenceEnds;
-};
-
-// Reads the picture or reference lines of the counting pass until the marker line.
-void countListLines(FieldReader& reader, std::string_view marker, int syndromes,
-                    std::vector<std::int16_t>& ends) {
-    ends.assign(static_cast<std::size_t>(syndromes), 0);
-    int line = 0;
-    while (!reader.atEnd()) {
-        if (text(reader, "a list name") == marker) {
-            text(reader, "END");
+    void skipDelimiter() {
+        if (p_ == end_) {
             return;
         }
-        int position = 1;
-        while (text(reader, "a list entry") != "END") {
-            ++position;
-        }
-        ++position;
-        ++line;
-        // Room for one line per syndrome plus the marker line.
-        if (line > syndromes + 1) {
-            corrupted(reader, "more list lines than syndromes");
-        }
-        if (line <= syndromes) {
-            const auto end = toInt16(position);
-            if (!end) {
-                readFault(reader, "a list line too long");
+        if (*p_ == ',') {
+            ++p_;
+        } else if (*p_ == '\r') {
+            ++p_;
+            if (p_ != end_ && *p_ == '\n') {
+                ++p_;
             }
-            ends[static_cast<std::size_t>(line - 1)] = *end;
+        } else if (*p_ == '\n') {
+            ++p_;
         }
     }
-}
 
-FirstPass countingPass(std::string_view plain) {
-    FirstPass pass;
-    FieldReader reader(plain);
-    text(reader, "the section marker");
-    while (!reader.atEnd()) {
-        if (text(reader, "a syndrome name") == "SYMPTOMS") {
-            break;
+    bool text(std::string_view& out) {
+        if (atEnd()) {
+            return false;
         }
-        number(reader, "a MIM number");
-        number(reader, "an auxiliary number");
-        for (;;) {
-            const double x = number(reader, "a finding code or weight total");
-            pass.floor.examine(x);
-            if (pass.floor.endsFindingsList(x)) {
+        if (*p_ == '"') {
+            const char* open = p_ + 1;
+            const auto* close = static_cast<const char*>(
+                std::memchr(open, '"', static_cast<std::size_t>(end_ - open)));
+            if (close == nullptr) {
+                return false;
+            }
+            out = std::string_view(open, static_cast<std::size_t>(close - open));
+            p_ = close + 1;
+            // Anything between the closing quote and the delimiter is skipped.
+            while (p_ != end_ && *p_ != ',' && !isLineEnd(*p_)) {
+                ++p_;
+            }
+        } else {
+            const char* start = p_;
+            while (p_ != end_ && *p_ != ',' && !isLineEnd(*p_)) {
+                ++p_;
+            }
+            const char* last = p_;
+            while (last != start && isBlank(last[-1])) {
+                --last;
+            }
+            out = std::string_view(start, static_cast<std::size_t>(last - start));
+        }
+        skipDelimiter();
+        return true;
+    }
+
+    // A number field. `whole` is set when it was a plain integer, then held exactly in
+    // `integer` as well.
+    bool number(double& out, bool& whole, long long& integer) {
+        if (atEnd()) {
+            return false;
+        }
+        // Plain integers of up to 15 digits, which make up nearly all of the file.
+        const bool negative = *p_ == '-';
+        const char* digits = negative ? p_ + 1 : p_;
+        const char* q = digits;
+        long long v = 0;
+        const char* limit = end_ - digits > 15 ? digits + 15 : end_;
+        while (q != limit) {
+            const unsigned d = static_cast<unsigned char>(*q) - '0';
+            if (d > 9) {
                 break;
             }
+            v = v * 10 + d;
+            ++q;
         }
-        ++pass.syndromes;
+        if (q != digits && (q == end_ || *q == ',' || isLineEnd(*q))) {
+            p_ = q;
+            skipDelimiter();
+            integer = negative ? -v : v;
+            out = static_cast<double>(integer);
+            whole = true;
+            return true;
+        }
+        FieldReader reader(std::string_view(p_, static_cast<std::size_t>(end_ - p_)));
+        const auto n = reader.readNumber();
+        if (!n) {
+            return false;
+        }
+        p_ += reader.offset();
+        out = *n;
+        whole = false;
+        return true;
     }
-    while (!reader.atEnd()) {
-        const std::int32_t code = int32Number(reader, "a dictionary code");
-        text(reader, "a dictionary text");
-        if (code == kClosingEntryCode) {
+
+    bool number(double& out) {
+        bool whole = false;
+        long long integer = 0;
+        return number(out, whole, integer);
+    }
+
+    // A number taken as a 32-bit or 16-bit integer, as toInt32 and toInt16 take it.
+    template <typename Int> bool integer(Int& out) {
+        double x = 0;
+        bool whole = false;
+        long long v = 0;
+        if (!number(x, whole, v)) {
+            return false;
+        }
+        return fitInteger(x, whole, v, out);
+    }
+
+    template <typename Int> static bool fitInteger(double x, bool whole, long long v, Int& out) {
+        if (whole) {
+            if (v < std::numeric_limits<Int>::min() || v > std::numeric_limits<Int>::max()) {
+                return false;
+            }
+            out = static_cast<Int>(v);
+            return true;
+        }
+        const auto n =
+            sizeof(Int) == 2 ? std::optional<Int>(toInt16(x)) : std::optional<Int>(toInt32(x));
+        if (!n) {
+            return false;
+        }
+        out = *n;
+        return true;
+    }
+
+    bool syndromes(KnowledgeBase& kb);
+    bool findings(Syndrome& s);
+    bool dictionary(KnowledgeBase& kb);
+    bool listLines(KnowledgeBase& kb, std::string_view marker, bool pictures);
+    bool changeLog(KnowledgeBase& kb);
+
+    const char* p_;
+    const char* end_;
+
+    // The code floor as the counting pass fixes it: the first findings number above
+    // 9000; until then 9000 bounds the weight totals.
+    bool floorSet_ = false;
+    double floor_ = 9000;
+    std::vector<SyndromeFinding> scratch_;
+    std::vector<std::string_view> rows_;
+};
+
+bool OnePassReader::findings(Syndrome& s) {
+    scratch_.clear();
+    // The counting pass examines every number of the list in turn and ends it at the
+    // first weight total; the filling pass reads triples and judges with the final
+    // floor. Where the two could part, give up.
+    auto examine = [this](double x) {
+        if (!floorSet_) {
+            if (x > 9000) {
+                floor_ = x > 90000 ? 90000.0 : 9000.0;
+                floorSet_ = true;
+            } else if (x == 9000) {
+                // Not a weight total under the provisional bound, but one should the
+                // floor become 90000 later on.
+                return false;
+            }
+        }
+        return true;
+    };
+    auto endsList = [this](double x) { return x > 100 && x < floor_; };
+    for (;;) {
+        double x = 0;
+        bool whole = false;
+        long long wx = 0;
+        if (!number(x, whole, wx) || !examine(x)) {
+            return false;
+        }
+        if (endsList(x)) {
+            s.weightTotal = x;
             break;
         }
-    }
-    countListLines(reader, "-4", pass.syndromes, pass.pictureEnds);
-    countListLines(reader, "-5", pass.syndromes, pass.referenceEnds);
-    while (!reader.atEnd()) {
-        for (int i = 0; i < 4; ++i) {
-            text(reader, "a change-log field");
+        SyndromeFinding f;
+        if (!fitInteger(x, whole, wx, f.code) || static_cast<double>(f.code) != x) {
+            return false;
         }
+        double percent = 0;
+        double value = 0;
+        bool wholePercent = false;
+        bool wholeValue = false;
+        long long wp = 0;
+        long long wv = 0;
+        if (!number(percent, wholePercent, wp) || !examine(percent) || endsList(percent) ||
+            !fitInteger(percent, wholePercent, wp, f.percent)) {
+            return false;
+        }
+        if (!number(value, wholeValue, wv) || !examine(value) || endsList(value) ||
+            !fitInteger(value, wholeValue, wv, f.value)) {
+            return false;
+        }
+        scratch_.push_back(f);
     }
-    return pass;
+    s.findings.assign(scratch_.begin(), scratch_.end());
+    return true;
 }
 
-// Reads columns 1..N+1 of the pictures or references table; column N+1 receives the
-// marker line. Row and column bounds are those of the tables.
-std::vector<Column> fillColumns(FieldReader& reader, int syndromes, int lastRow) {
-    std::vector<Column> columns;
-    columns.reserve(static_cast<std::size_t>(syndromes) + 1);
-    for (int c = 1; c <= syndromes + 1; ++c) {
-        if (c > kMaxColumns) {
-            corrupted(reader, "more than " + std::to_string(kMaxSyndromes) + " syndromes");
-        }
-        Column column;
-        column.emplace_back(text(reader, "a list name"));
-        for (;;) {
-            if (static_cast<int>(column.size()) + 1 > lastRow) {
-                corrupted(reader, "a list line longer than " + std::to_string(lastRow) +
-                                      " fields");
-            }
-            column.emplace_back(text(reader, "a list entry"));
-            if (column.back() == "END") {
-                break;
-            }
-        }
-        columns.push_back(std::move(column));
+bool OnePassReader::syndromes(KnowledgeBase& kb) {
+    std::string_view marker;
+    if (!text(marker)) {
+        return false;
     }
-    return columns;
-}
-
-KnowledgeBase fillingPass(std::string_view plain, const FirstPass& first) {
-    KnowledgeBase kb;
-    FieldReader reader(plain);
-    text(reader, "the section marker");
-    while (!reader.atEnd()) {
-        const std::string_view name = text(reader, "a syndrome name");
+    scratch_.reserve(256);
+    while (!atEnd()) {
+        std::string_view name;
+        if (!text(name)) {
+            return false;
+        }
         if (name == "SYMPTOMS") {
             break;
         }
-        Syndrome s;
-        s.name = std::string(name);
-        s.mim = int32Number(reader, "a MIM number");
-        s.auxiliary = number(reader, "an auxiliary number");
-        for (;;) {
-            const double x = number(reader, "a finding code or weight total");
-            if (first.floor.endsFindingsList(x)) {
-                s.weightTotal = x;
-                break;
-            }
-            SyndromeFinding f;
-            const auto code = toInt32(x);
-            if (!code) {
-                readFault(reader, "a finding code out of range");
-            }
-            f.code = *code;
-            f.percent = int16Number(reader, "a percent");
-            f.value = int16Number(reader, "a value");
-            // The counting pass examines these numbers too and would have ended the list
-            // at one of them: the passes would disagree.
-            if (first.floor.endsFindingsList(f.percent) || first.floor.endsFindingsList(f.value)) {
-                readFault(reader, "a percent or value where a weight total could stand");
-            }
-            s.findings.push_back(f);
+        // Column N + 1 of the list tables holds the marker lines.
+        if (kb.syndromeCount() + 1 >= kMaxColumns) {
+            return false;
         }
-        kb.syndromes.push_back(std::move(s));
+        Syndrome& s = kb.syndromes.emplace_back();
+        s.name = std::string(name);
+        if (!integer(s.mim) || !number(s.auxiliary) || !findings(s)) {
+            return false;
+        }
     }
-    while (!reader.atEnd()) {
-        Finding f;
-        f.code = int32Number(reader, "a dictionary code");
-        f.text = std::string(text(reader, "a dictionary text"));
-        const bool closing = f.code == kClosingEntryCode;
-        kb.dictionary.push_back(std::move(f));
-        if (closing) {
+    return true;
+}
+
+bool OnePassReader::dictionary(KnowledgeBase& kb) {
+    while (!atEnd()) {
+        Finding& f = kb.dictionary.emplace_back();
+        std::string_view t;
+        if (!integer(f.code) || !text(t)) {
+            return false;
+        }
+        f.text = std::string(t);
+        if (f.code == kClosingEntryCode) {
             break;
         }
     }
-    const int n = kb.syndromeCount();
-    auto pictures = fillColumns(reader, n, kPictureRows);
-    auto references = fillColumns(reader, n, kReferenceRows);
-    while (!reader.atEnd()) {
-        ChangeLogEntry e;
-        e.syndromeName = std::string(text(reader, "a change-log field"));
-        e.date = std::string(text(reader, "a change-log field"));
-        e.userName = std::string(text(reader, "a change-log field"));
-        e.computerName = std::string(text(reader, "a change-log field"));
-        kb.changeLog.push_back(std::move(e));
-    }
+    return true;
+}
 
-    // The end indexes come from the counting pass only. Both passes agree on every
-    // well-formed file; where they do not (a percent above 100 read as a weight total by
-    // the counting pass, say) the tables would not describe one database, and saving
-    // them would write a file that no longer loads, so the load stops instead.
-    if (n != first.syndromes) {
-        readFault(reader, "the syndromes section reads differently in the two passes");
-    }
-    for (int k = 1; k <= n; ++k) {
-        const auto i = static_cast<std::size_t>(k - 1);
-        if (pictures[i].size() != static_cast<std::size_t>(first.pictureEnds[i]) ||
-            references[i].size() != static_cast<std::size_t>(first.referenceEnds[i])) {
-            readFault(reader, "the list lines of syndrome " + std::to_string(k) +
-                                  " read differently in the two passes");
+// One line per syndrome, in order, then the marker line: anything else (missing or
+// surplus lines, a marker not followed by "END", a line beyond the rows of its table)
+// is left to the two-pass reading.
+bool OnePassReader::listLines(KnowledgeBase& kb, std::string_view marker, bool pictures) {
+    const std::size_t lastRow = pictures ? kPictureRows : kReferenceRows;
+    std::size_t line = 0;
+    for (;;) {
+        std::string_view name;
+        if (!text(name)) {
+            return false;
         }
+        if (name == marker) {
+            std::string_view end;
+            return line == kb.syndromes.size() && text(end) && end == "END";
+        }
+        if (line == kb.syndromes.size()) {
+            return false;
+        }
+        // The rows are gathered first so that the column is allocated once.
+        rows_.clear();
+        rows_.push_back(name);
+        for (;;) {
+            if (rows_.size() + 1 > lastRow) {
+                return false;
+            }
+            std::string_view entry;
+            if (!text(entry)) {
+                return false;
+            }
+            rows_.push_back(entry);
+            if (entry == "END") {
+                break;
+            }
+        }
+        Syndrome& s = kb.syndromes[line];
+        Column& column = pictures ? s.pictureColumn : s.referenceColumn;
+        column.reserve(rows_.size());
+        for (const std::string_view row : rows_) {
+            column.emplace_back(row);
+        }
+        const auto endIndex = static_cast<std::int16_t>(column.size());
+        (pictures ? s.pictureEnd : s.referenceEnd) = endIndex;
+        ++line;
     }
-    for (int k = 1; k <= n; ++k) {
-        Syndrome& s = kb.syndrome(k);
-        const auto i = static_cast<std::size_t>(k - 1);
-        s.pictureEnd = i < first.pictureEnds.size() ? first.pictureEnds[i] : 0;
-        s.referenceEnd = i < first.referenceEnds.size() ? first.referenceEnds[i] : 0;
-        s.pictureColumn = std::move(pictures[i]);
-        s.referenceColumn = std::move(references[i]);
+}
+
+bool OnePassReader::changeLog(KnowledgeBase& kb) {
+    while (!atEnd()) {
+        std::string_view fields[4];
+        for (auto& f : fields) {
+            if (!text(f)) {
+                return false;
+            }
+        }
+        kb.changeLog.push_back({std::string(fields[0]), std::string(fields[1]),
+                                std::string(fields[2]), std::string(fields[3])});
     }
-    if (first.floor.value) {
-        kb.codeScale = *first.floor.value > 9000 ? CodeScale::SixDigit : CodeScale::FiveDigit;
+    return true;
+}
+
+bool OnePassReader::read(KnowledgeBase& kb) {
+    if (!syndromes(kb) || !dictionary(kb) || !listLines(kb, "-4", true) ||
+        !listLines(kb, "-5", false) || !changeLog(kb)) {
+        return false;
+    }
+    if (floorSet_) {
+        kb.codeScale = floor_ > 9000 ? CodeScale::SixDigit : CodeScale::FiveDigit;
     } else {
         // No finding in any syndrome: the dictionary's first code tells the scale.
         kb.codeScale = CodeScale::SixDigit;
@@ -276,23 +355,20 @@ KnowledgeBase fillingPass(std::string_view plain, const FirstPass& first) {
             }
         }
     }
-    return kb;
+    return true;
 }
 
-}  // namespace
+} // namespace
 
 LoadOutcome parseDatabase(std::string_view plainText) {
     LoadOutcome outcome;
-    try {
-        const FirstPass first = countingPass(plainText);
-        outcome.kb = fillingPass(plainText, first);
+    OnePassReader reader(plainText);
+    if (reader.read(outcome.kb)) {
         outcome.status = LoadStatus::Loaded;
-    } catch (const LoadStop& stop) {
-        outcome.status = stop.status();
-        outcome.detail = stop.detail();
-        outcome.kb = KnowledgeBase{};
+        return outcome;
     }
-    return outcome;
+    // Something unusual, most likely a fault: the two-pass reading tells which.
+    return parseDatabaseTwoPass(plainText);
 }
 
 LoadOutcome loadDatabaseFile(const std::filesystem::path& file, std::string_view key) {
@@ -312,4 +388,4 @@ LoadOutcome loadDatabaseFile(const std::filesystem::path& file, std::string_view
     return parseDatabase(*plain);
 }
 
-}  // namespace velm
+} // namespace velm
