@@ -208,6 +208,57 @@ TEST(DatabaseParserEquivalence, TrickyTextsReadTheSameByBothReaders) {
     }
 }
 
+// The second syndrome's findings line in many shapes, read after the first line has
+// fixed the code floor: leading zeros, the bounds of the integer types, totals at and
+// around the bounds, a total before the end of the line, stray delimiters and blanks.
+TEST(DatabaseParserEquivalence, FindingsLinesOfEveryShape) {
+    const std::vector<std::string> lines = {
+        "100001,50,5,351",
+        "100002,50,5,100001,90,9,1161",
+        "0100001,050,05,0351",
+        "1000001,50,5,351",
+        "10000001,50,5,351",
+        "100001,32767,5,351",
+        "100001,32768,5,351",
+        "100001,50,5,89999",
+        "100001,50,5,90000",
+        "100001,50,5,100",
+        "100001,100,100,101",
+        "100001,101,5,351",
+        "100001,50,9000,351",
+        "100001,50,5,351,100002,7,7",
+        "100001,50,5,351,",
+        "100001,,5,351",
+        "100001,50,5",
+        "100001,50,5,351 ",
+        " 100001,50,5,351",
+        "100001,-50,5,351",
+        "-100001,50,5,351",
+        "100001,50.5,5,351",
+        "100001,50,5,351.5",
+        "100001,50\r\n,5,351",
+        "351",
+        "1,2,3,4,5,6,7,8,9,10,11,12,351",
+        "100001,50,5,100002,50,5,100003,50,5,100004,50,5,100005,50,5,100006,50,5,1601",
+        "100001,\"50\",5,351",
+    };
+    for (const std::string& line : lines) {
+        for (const std::string& lineEnd : {"\r\n", "\n", "\r"}) {
+            const std::string text = databaseText(
+                "\"A\",1,0\r\n100001,50,5,351\r\n\"B\",2,0\r\n" + line + lineEnd,
+                listLine("A", 0) + listLine("B", 0), listLine("A", 0) + listLine("B", 0));
+            SCOPED_TRACE(line + " ended by " + std::to_string(lineEnd.size()) + " bytes");
+            expectSameOutcome(text);
+        }
+    }
+    // The findings line as the last bytes of the text.
+    for (const std::string& raw : {"100001,50,5,351", "100001,50,5,351\r\n", "1"}) {
+        SCOPED_TRACE(raw);
+        expectSameOutcome("\"SYNDROMES\"\r\n\"A\",1,0\r\n100001,50,5,351\r\n\"B\",2,0\r\n" +
+                          std::string(raw));
+    }
+}
+
 TEST(DatabaseParserEquivalence, EveryTruncationAndOneByteChangeOfASmallFile) {
     const std::string small = test::readFixture("kb/small.txt");
     for (std::size_t cut = 0; cut <= small.size(); ++cut) {
