@@ -1,7 +1,8 @@
 #pragma once
 // Reading a knowledge-base file: the envelope is opened in memory and the plain text
-// is parsed in two passes (count, then fill) into a KnowledgeBase. No plain copy of
-// the database is ever written to disk.
+// is parsed into a KnowledgeBase (in one pass; anything unusual is decided by the
+// literal two-pass reading of database_loader_reference.h). No plain copy of the
+// database is ever written to disk.
 
 #include "kb/knowledge_base.h"
 

@@ -25,8 +25,10 @@ constexpr std::string_view kLineEnd = "\r\n";
 // early and make the file unreadable, so it is written as an apostrophe.
 void appendQuoted(std::string& out, std::string_view text) {
     out += '"';
-    for (char c : text) {
-        out += c == '"' ? '\'' : c;
+    const std::size_t start = out.size();
+    out += text;
+    for (std::size_t i = out.find('"', start); i != std::string::npos; i = out.find('"', i + 1)) {
+        out[i] = '\'';
     }
     out += '"';
 }
@@ -41,6 +43,37 @@ void appendList(std::string& out, const std::string& name, const Column& column,
     out += ',';
     appendQuoted(out, "END");
     out += kLineEnd;
+}
+
+// Room for the whole text, so that it is written without growing.
+std::size_t estimatedSize(const KnowledgeBase& kb) {
+    std::size_t size = 64;
+    auto columnSize = [](const Column& column) {
+        std::size_t n = 16;
+        for (const auto& row : column) {
+            n += row.size() + 3;
+        }
+        return n;
+    };
+    for (const Syndrome& s : kb.syndromes) {
+        size += 3 * s.name.size() + 64 + s.findings.size() * 24;
+        size += columnSize(s.pictureColumn) + columnSize(s.referenceColumn);
+    }
+    for (const Finding& f : kb.dictionary) {
+        size += f.text.size() + 16;
+    }
+    for (const ChangeLogEntry& e : kb.changeLog) {
+        size += e.syndromeName.size() + e.date.size() + e.userName.size() +
+                e.computerName.size() + 16;
+    }
+    return size;
+}
+
+// Integers go straight into the output, without a temporary string each.
+void appendInt(std::string& out, long long value) {
+    std::array<char, 24> buffer{};
+    const auto [end, ec] = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value);
+    out.append(buffer.data(), end);
 }
 
 std::string systemError(int error) { return std::generic_category().message(error); }
@@ -62,22 +95,22 @@ std::string formatFileReal(double value) {
 
 std::string formatDatabase(const KnowledgeBase& kb) {
     std::string out;
-    out.reserve(64 + kb.syndromes.size() * 256 + kb.dictionary.size() * 48);
+    out.reserve(estimatedSize(kb));
     appendQuoted(out, "SYNDROMES");
     out += kLineEnd;
     for (const Syndrome& s : kb.syndromes) {
         appendQuoted(out, s.name);
         out += ',';
-        out += std::to_string(s.mim);
+        appendInt(out, s.mim);
         out += ',';
         out += formatFileReal(s.auxiliary);
         out += kLineEnd;
         for (const SyndromeFinding& f : s.findings) {
-            out += std::to_string(f.code);
+            appendInt(out, f.code);
             out += ',';
-            out += std::to_string(f.percent);
+            appendInt(out, f.percent);
             out += ',';
-            out += std::to_string(f.value);
+            appendInt(out, f.value);
             out += ',';
         }
         out += formatFileReal(s.weightTotal);
@@ -86,7 +119,7 @@ std::string formatDatabase(const KnowledgeBase& kb) {
     appendQuoted(out, "SYMPTOMS");
     out += kLineEnd;
     for (const Finding& f : kb.dictionary) {
-        out += std::to_string(f.code);
+        appendInt(out, f.code);
         out += ',';
         appendQuoted(out, f.text);
         out += kLineEnd;
