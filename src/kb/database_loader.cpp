@@ -343,18 +343,7 @@ bool OnePassReader::read(KnowledgeBase& kb) {
         !listLines(kb, "-5", false) || !changeLog(kb)) {
         return false;
     }
-    if (floorSet_) {
-        kb.codeScale = floor_ > 9000 ? CodeScale::SixDigit : CodeScale::FiveDigit;
-    } else {
-        // No finding in any syndrome: the dictionary's first code tells the scale.
-        kb.codeScale = CodeScale::SixDigit;
-        for (const Finding& f : kb.dictionary) {
-            if (f.code > 0) {
-                kb.codeScale = f.code >= 100000 ? CodeScale::SixDigit : CodeScale::FiveDigit;
-                break;
-            }
-        }
-    }
+    kb.codeScale = codeScaleOf(floor_, floorSet_, kb.dictionary);
     return true;
 }
 

@@ -260,22 +260,25 @@ KnowledgeBase fillingPass(std::string_view plain, const FirstPass& first) {
         s.pictureColumn = std::move(pictures[i]);
         s.referenceColumn = std::move(references[i]);
     }
-    if (first.floor.value) {
-        kb.codeScale = *first.floor.value > 9000 ? CodeScale::SixDigit : CodeScale::FiveDigit;
-    } else {
-        // No finding in any syndrome: the dictionary's first code tells the scale.
-        kb.codeScale = CodeScale::SixDigit;
-        for (const Finding& f : kb.dictionary) {
-            if (f.code > 0) {
-                kb.codeScale = f.code >= 100000 ? CodeScale::SixDigit : CodeScale::FiveDigit;
-                break;
-            }
-        }
-    }
+    kb.codeScale = codeScaleOf(first.floor.value.value_or(0), first.floor.value.has_value(),
+                               kb.dictionary);
     return kb;
 }
 
 } // namespace
+
+CodeScale codeScaleOf(double codeFloor, bool floorSet, const std::vector<Finding>& dictionary) {
+    if (floorSet) {
+        return codeFloor > 9000 ? CodeScale::SixDigit : CodeScale::FiveDigit;
+    }
+    // No finding in any syndrome: the dictionary's first code tells the scale.
+    for (const Finding& f : dictionary) {
+        if (f.code > 0) {
+            return f.code >= 100000 ? CodeScale::SixDigit : CodeScale::FiveDigit;
+        }
+    }
+    return CodeScale::SixDigit;
+}
 
 LoadOutcome parseDatabaseTwoPass(std::string_view plainText) {
     LoadOutcome outcome;

@@ -8,9 +8,14 @@
 #include "kb/database_loader.h"
 
 #include <string_view>
+#include <vector>
 
 namespace velm {
 
 LoadOutcome parseDatabaseTwoPass(std::string_view plainText);
+
+// The code scale of a loaded file: from the code floor when a findings list fixed it
+// (90000 six-digit, 9000 five-digit), otherwise from the dictionary's first code.
+CodeScale codeScaleOf(double codeFloor, bool floorSet, const std::vector<Finding>& dictionary);
 
 } // namespace velm
