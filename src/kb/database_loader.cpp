@@ -165,6 +165,46 @@ class OnePassReader {
         return true;
     }
 
+    // Unsigned digits, at most `maxDigits` of them, followed by a comma; the pointer moves
+    // past the comma. False, with the pointer unchanged, for anything else.
+    bool digitsThenComma(const char*& p, int maxDigits, std::int64_t& out) const {
+        if (end_ - p <= maxDigits) {
+            return false;  // near the end of the text: the general path decides
+        }
+        const char* q = p;
+        const char* limit = p + maxDigits;
+        std::int64_t v = 0;
+        for (unsigned d; q != limit && (d = static_cast<unsigned char>(*q) - '0') <= 9; ++q) {
+            v = v * 10 + d;
+        }
+        if (q == p || *q != ',') {
+            return false;
+        }
+        p = q + 1;
+        out = v;
+        return true;
+    }
+
+    // The common finding "code,percent,value," once the code floor is fixed: a code at
+    // or above the floor, a percent and a value of at most 100. Read exactly as the
+    // general path below reads them, without its care for the unusual; false, with
+    // nothing read, for anything else.
+    bool plainTriple() {
+        const char* p = p_;
+        std::int64_t code = 0;
+        std::int64_t percent = 0;
+        std::int64_t value = 0;
+        if (!digitsThenComma(p, 9, code) || code < static_cast<std::int64_t>(floor_) ||
+            !digitsThenComma(p, 3, percent) || percent > 100 || !digitsThenComma(p, 3, value) ||
+            value > 100) {
+            return false;
+        }
+        scratch_.push_back({static_cast<FindingCode>(code), static_cast<std::int16_t>(percent),
+                            static_cast<std::int16_t>(value)});
+        p_ = p;
+        return true;
+    }
+
     bool syndromes(KnowledgeBase& kb);
     bool findings(Syndrome& s);
     bool dictionary(KnowledgeBase& kb);
@@ -202,6 +242,9 @@ bool OnePassReader::findings(Syndrome& s) {
     };
     auto endsList = [this](double x) { return x > 100 && x < floor_; };
     for (;;) {
+        if (floorSet_ && plainTriple()) {
+            continue;
+        }
         double x = 0;
         bool whole = false;
         long long wx = 0;
