@@ -20,6 +20,19 @@ class VelmScreenTest : public QObject {
 };
 
 namespace {
+// A screen of the given name over a program directory, reset and shown.
+struct ShownScreen {
+    ScriptedDialogs dialogs;
+    AppContext context;
+    VelmScreen screen;
+    ShownScreen(const QString& programDir, const QString& name)
+        : context(dialogs, ProgramDir(programDir.toStdString())),
+          screen((ResetDiagnosis(context), context), name, nullptr) {
+        screen.show();
+    }
+    bool active() { return QTest::qWaitForWindowActive(&screen); }
+};
+
 int visibleWindows() {
     int count = 0;
     for (const QWidget* widget : QApplication::topLevelWidgets()) {
@@ -31,20 +44,16 @@ int visibleWindows() {
 
 void VelmScreenTest::f1ReportsAMissingHelpFileOnAnyScreen() {
     QTemporaryDir dir;
-    ScriptedDialogs dialogs;
-    AppContext context(dialogs, ProgramDir(dir.path().toStdString()));
-    ResetDiagnosis(context);
-    VelmScreen screen(context, QStringLiteral("itemselect"), nullptr);
-    screen.show();
-    QVERIFY(QTest::qWaitForWindowActive(&screen));
-    QTest::keyClick(&screen, Qt::Key_F1);
-    const auto messages = dialogs.messages();
+    ShownScreen shown(dir.path(), QStringLiteral("itemselect"));
+    QVERIFY(shown.active());
+    QTest::keyClick(&shown.screen, Qt::Key_F1);
+    const auto messages = shown.dialogs.messages();
     QCOMPARE(messages.size(), std::size_t{1});
     QCOMPARE(messages[0].title, QStringLiteral("Expert System (VELM)"));
     QCOMPARE(messages[0].icon, MessageIcon::Exclamation);
-    QVERIFY(messages[0].text.contains(QString::fromStdString(context.helpFile.string())));
-    QCOMPARE(messages[0].parent, &screen);
-    QVERIFY(screen.isVisible());
+    QVERIFY(messages[0].text.contains(QString::fromStdString(shown.context.helpFile.string())));
+    QCOMPARE(messages[0].parent, &shown.screen);
+    QVERIFY(shown.screen.isVisible());
 }
 
 void VelmScreenTest::escClosesTheScreen() {
@@ -62,18 +71,14 @@ void VelmScreenTest::f1OpensTheHelpFileOfTheProgramDirectory() {
 #ifdef VELM_HELP_CHM
     QTemporaryDir dir;
     QVERIFY(QFile::copy(QStringLiteral(VELM_HELP_CHM), dir.filePath(QStringLiteral("VELM.chm"))));
-    ScriptedDialogs dialogs;
-    AppContext context(dialogs, ProgramDir(dir.path().toStdString()));
-    ResetDiagnosis(context);
-    VelmScreen screen(context, QStringLiteral("topicselect"), nullptr);
-    screen.show();
-    QVERIFY(QTest::qWaitForWindowActive(&screen));
+    ShownScreen shown(dir.path(), QStringLiteral("topicselect"));
+    QVERIFY(shown.active());
     const int before = visibleWindows();
-    QTest::keyClick(&screen, Qt::Key_F1);
-    QVERIFY(dialogs.records().empty());
+    QTest::keyClick(&shown.screen, Qt::Key_F1);
+    QVERIFY(shown.dialogs.records().empty());
     QTRY_COMPARE(visibleWindows(), before + 1);
     for (QWidget* widget : QApplication::topLevelWidgets()) {
-        if (widget != &screen) {
+        if (widget != &shown.screen) {
             widget->close();
         }
     }
@@ -89,19 +94,15 @@ void VelmScreenTest::aDamagedHelpFileIsReported() {
     QVERIFY(garbage.open(QIODevice::WriteOnly));
     garbage.write("not a compiled help file at all");
     garbage.close();
-    ScriptedDialogs dialogs;
-    AppContext context(dialogs, ProgramDir(dir.path().toStdString()));
-    ResetDiagnosis(context);
-    VelmScreen screen(context, QStringLiteral("ask"), nullptr);
-    screen.show();
-    QVERIFY(QTest::qWaitForWindowActive(&screen));
-    QTest::keyClick(&screen, Qt::Key_F1);
-    const auto messages = dialogs.messages();
+    ShownScreen shown(dir.path(), QStringLiteral("ask"));
+    QVERIFY(shown.active());
+    QTest::keyClick(&shown.screen, Qt::Key_F1);
+    const auto messages = shown.dialogs.messages();
     QCOMPARE(messages.size(), std::size_t{1});
     QCOMPARE(messages[0].title, QStringLiteral("Expert System (VELM)"));
     QCOMPARE(messages[0].icon, MessageIcon::Exclamation);
     QVERIFY(messages[0].text.startsWith(QStringLiteral("The help file could not be opened:\r\n")));
-    QVERIFY(screen.isVisible());
+    QVERIFY(shown.screen.isVisible());
 #else
     QSKIP("this build has no help viewer");
 #endif

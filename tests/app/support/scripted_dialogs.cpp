@@ -68,12 +68,7 @@ MessageAnswer ScriptedDialogs::message(QWidget* parent, const QString& text, con
     if (buttons == MessageButtons::Ok) {
         return MessageAnswer::Ok;
     }
-    if (answers_.empty()) {
-        unanswered("message box", text);
-    }
-    const MessageAnswer answer = answers_.front();
-    answers_.pop_front();
-    return answer;
+    return takeNext(answers_, "message box", text);
 }
 
 std::optional<QString> ScriptedDialogs::input(QWidget* parent, const QString& prompt,
@@ -87,12 +82,7 @@ std::optional<QString> ScriptedDialogs::input(QWidget* parent, const QString& pr
     rec.defaultText = defaultText;
     rec.positionTwips = positionTwips;
     record(std::move(rec));
-    if (inputs_.empty()) {
-        unanswered("input box", prompt);
-    }
-    auto reply = std::move(inputs_.front());
-    inputs_.pop_front();
-    return reply;
+    return takeNext(inputs_, "input box", prompt);
 }
 
 std::optional<QString> ScriptedDialogs::openFile(QWidget* parent, const QString& title,
@@ -104,12 +94,7 @@ std::optional<QString> ScriptedDialogs::openFile(QWidget* parent, const QString&
     rec.filter = filter;
     rec.directory = directory;
     record(std::move(rec));
-    if (files_.empty()) {
-        unanswered("file dialog", title);
-    }
-    auto file = std::move(files_.front());
-    files_.pop_front();
-    return file;
+    return takeNext(files_, "file dialog", title);
 }
 
 std::optional<QFont> ScriptedDialogs::chooseFont(QWidget* parent, const QFont& initial) {
@@ -118,12 +103,7 @@ std::optional<QFont> ScriptedDialogs::chooseFont(QWidget* parent, const QFont& i
     rec.parent = parent;
     rec.text = initial.toString();
     record(std::move(rec));
-    if (fonts_.empty()) {
-        unanswered("font dialog", initial.toString());
-    }
-    auto font = std::move(fonts_.front());
-    fonts_.pop_front();
-    return font;
+    return takeNext(fonts_, "font dialog", initial.toString());
 }
 
 void ScriptedDialogs::beep() {

@@ -73,6 +73,16 @@ class ScriptedDialogs final : public Dialogs {
   private:
     void record(DialogRecord rec);
     [[noreturn]] static void unanswered(const char* what, const QString& text);
+    // The next queued answer of `queue`; stops the test program when there is none.
+    template <typename T>
+    static T takeNext(std::deque<T>& queue, const char* what, const QString& text) {
+        if (queue.empty()) {
+            unanswered(what, text);
+        }
+        T answer = std::move(queue.front());
+        queue.pop_front();
+        return answer;
+    }
 
     std::vector<DialogRecord> records_;
     std::deque<MessageAnswer> answers_;
