@@ -199,6 +199,28 @@ void sharedMims(const KnowledgeBase& kb, std::vector<LintWarning>& out) {
     }
 }
 
+void withoutOcularSignOrReference(const KnowledgeBase& kb, std::vector<LintWarning>& out) {
+    const std::int32_t boundary = CodeScaleInfo::systemicBoundary(kb.codeScale);
+    for (const Syndrome& s : kb.syndromes) {
+        const bool ocular =
+            std::any_of(s.findings.begin(), s.findings.end(), [&](const SyndromeFinding& f) {
+                return f.code > 0 && f.code < boundary && profileGroupOf(f.code) == nullptr;
+            });
+        if (!ocular) {
+            out.push_back({LintKind::NoOcularSign,
+                           s.name + ": no ocular finding (profile options aside)"});
+        }
+    }
+    for (const Syndrome& s : kb.syndromes) {
+        const auto references = s.referenceEntries();
+        const bool any = std::any_of(references.begin(), references.end(),
+                                     [](const std::string& r) { return !r.empty(); });
+        if (!any) {
+            out.push_back({LintKind::NoReference, s.name + ": no reference"});
+        }
+    }
+}
+
 } // namespace
 
 std::vector<LintWarning> lintKnowledgeBase(const KnowledgeBase& kb) {
@@ -210,6 +232,7 @@ std::vector<LintWarning> lintKnowledgeBase(const KnowledgeBase& kb) {
     unusedFindings(kb, out);
     indistinct(kb, out);
     sharedMims(kb, out);
+    withoutOcularSignOrReference(kb, out);
     std::stable_sort(out.begin(), out.end(), [](const LintWarning& x, const LintWarning& y) {
         return static_cast<int>(x.kind) < static_cast<int>(y.kind);
     });

@@ -5,7 +5,9 @@
 // questioned towards; a value-9 finding shared by two syndromes "proves" both; a
 // dictionary finding no syndrome holds is never asked; a syndrome whose findings and
 // percents all reappear in another can never outrank it on a yes; two syndromes with
-// one catalogue number are one disorder entered twice.
+// one catalogue number are one disorder entered twice; a syndrome without an ocular
+// sign has no place in a base of eye syndromes; one without a reference cannot be
+// checked.
 
 #include "kb/knowledge_base.h"
 
@@ -22,6 +24,8 @@ enum class LintKind {
     UnusedFinding,  // a dictionary finding that no syndrome holds
     Indistinct,     // findings and percents all found again in another syndrome
     SharedMim,      // one non-zero MIM number on two syndromes
+    NoOcularSign,   // no finding of the ocular topics (profile options aside)
+    NoReference,    // no reference to check the entry against
 };
 
 struct LintWarning {

@@ -7,6 +7,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -52,11 +53,15 @@ struct Line {
     std::string text;
 };
 
-std::string syndromeSource(const std::string& name, int mim, const std::vector<Line>& lines) {
+std::string syndromeSource(const std::string& name, int mim, const std::vector<Line>& lines,
+                           bool withReference = true) {
     std::string s = "name: " + name + "\nmim: " + std::to_string(mim) + "\n";
     for (const Line& l : lines) {
         s += "finding: " + std::to_string(l.percent) + " " + std::to_string(l.value) + " " +
              l.text + "\n";
+    }
+    if (withReference) {
+        s += "reference: A review of " + name + "\n";
     }
     return s;
 }
@@ -163,6 +168,31 @@ TEST(KnowledgeLint, EachFaultGivesItsOneWarning) {
         EXPECT_EQ(warnings[0].kind, c.kind);
         EXPECT_THAT(warnings[0].message, HasSubstr(c.mention));
     }
+}
+
+TEST(KnowledgeLint, ASyndromeWithoutAReferenceIsNamed) {
+    const auto warnings = lint({syndromeSource("Alpha", 100100, alphaLines(), false),
+                                syndromeSource("Beta", 100200, betaLines())});
+    ASSERT_EQ(warnings.size(), 1u);
+    EXPECT_EQ(warnings[0].kind, LintKind::NoReference);
+    EXPECT_EQ(warnings[0].message, "Alpha: no reference");
+}
+
+TEST(KnowledgeLint, AnOcularSignIsNeededAndAProfileOptionIsNone) {
+    // Gamma's only ocular-side entry is the laterality option: no ocular sign.
+    const std::vector<Line> gamma = {{90, 4, "Face sign"}, {60, 2, "Bilateral involvement"}};
+    const auto warnings = lint({syndromeSource("Alpha", 100100, alphaLines()),
+                                syndromeSource("Beta", 100200, betaLines()),
+                                syndromeSource("Gamma", 100300, gamma)});
+    const auto ocular = std::find_if(warnings.begin(), warnings.end(), [](const LintWarning& w) {
+        return w.kind == LintKind::NoOcularSign;
+    });
+    ASSERT_NE(ocular, warnings.end());
+    EXPECT_EQ(ocular->message, "Gamma: no ocular finding (profile options aside)");
+    // Alpha and Beta, with ocular signs, are not named.
+    EXPECT_EQ(std::count_if(warnings.begin(), warnings.end(),
+                            [](const LintWarning& w) { return w.kind == LintKind::NoOcularSign; }),
+              1);
 }
 
 TEST(KnowledgeLint, BordersThatPass) {
