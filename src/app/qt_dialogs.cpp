@@ -1,5 +1,7 @@
 #include "app/qt_dialogs.h"
 
+#include "app/focus_return.h"
+
 #include "app/twips.h"
 
 #include <QAbstractButton>
@@ -326,6 +328,7 @@ void PromptBox::place(std::optional<QPoint> requested) {
 
 MessageAnswer QtDialogs::message(QWidget* parent, const QString& text, const QString& title,
                                  MessageButtons buttons, MessageIcon icon) {
+    const FocusReturn focusBack;
     PromptBox box(parent, text, title, buttons, icon, false);
     box.place(std::nullopt);
     box.exec();
@@ -335,6 +338,7 @@ MessageAnswer QtDialogs::message(QWidget* parent, const QString& text, const QSt
 std::optional<QString> QtDialogs::input(QWidget* parent, const QString& prompt,
                                         const QString& title, const QString& defaultText,
                                         std::optional<QPoint> positionTwips) {
+    const FocusReturn focusBack;
     PromptBox box(parent, prompt, title, MessageButtons::OkCancel, MessageIcon::None, true);
     box.entry()->setText(defaultText);
     box.entry()->selectAll();
@@ -351,6 +355,7 @@ std::optional<QString> QtDialogs::input(QWidget* parent, const QString& prompt,
 
 std::optional<QString> QtDialogs::openFile(QWidget* parent, const QString& title,
                                            const QString& filter, const QString& directory) {
+    const FocusReturn focusBack;
     const QString file = QFileDialog::getOpenFileName(parent, title, directory, filter);
     if (file.isEmpty()) {
         return std::nullopt;
@@ -360,6 +365,7 @@ std::optional<QString> QtDialogs::openFile(QWidget* parent, const QString& title
 
 std::optional<QString> QtDialogs::saveFile(QWidget* parent, const QString& title,
                                            const QString& filter, const QString& suggested) {
+    const FocusReturn focusBack;
     const QString file = QFileDialog::getSaveFileName(parent, title, suggested, filter);
     if (file.isEmpty()) {
         return std::nullopt;
@@ -368,11 +374,13 @@ std::optional<QString> QtDialogs::saveFile(QWidget* parent, const QString& title
 }
 
 bool QtDialogs::choosePrinter(QWidget* parent, QPrinter& printer) {
+    const FocusReturn focusBack;
     QPrintDialog dialog(&printer, parent);
     return dialog.exec() == QDialog::Accepted;
 }
 
 std::optional<QFont> QtDialogs::chooseFont(QWidget* parent, const QFont& initial) {
+    const FocusReturn focusBack;
     bool ok = false;
     const QFont font = QFontDialog::getFont(&ok, initial, parent);
     if (!ok) {

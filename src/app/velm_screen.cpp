@@ -1,9 +1,11 @@
 #include "app/velm_screen.h"
 
 #include "app/app_context.h"
+#include "app/focus_return.h"
 #include "app/help_launcher.h"
 #include "app/twips.h"
 
+#include <QPointer>
 #include <QShortcut>
 
 namespace velm {
@@ -34,6 +36,16 @@ void VelmScreen::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
     // The first resize arrives before the screen is visible; register now instead.
     context_.resizer.resizeScreen(this, true);
+}
+
+void VelmScreen::done(int result) {
+    // The screen below gets the keyboard back at once: the window manager might else
+    // leave no window active, or one that is gone.
+    const QPointer<QWidget> below = parentWidget() != nullptr ? parentWidget()->window() : nullptr;
+    QDialog::done(result);
+    if (below != nullptr) {
+        giveKeyboardBack(below.data());
+    }
 }
 
 void VelmScreen::openHelp() {

@@ -40,6 +40,9 @@ class VelmScreen : public QDialog {
     static void setTwipsGeometry(QWidget* control, double left, double top, double width,
                                  double height);
 
+    // Closes the screen and gives the keyboard back to the screen below.
+    void done(int result) override;
+
   protected:
     // The screen's inner size in twips.
     void setTwipsSize(double width, double height);

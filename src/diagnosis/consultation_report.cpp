@@ -118,6 +118,13 @@ std::optional<std::string> ConsultationRecorder::ask(const std::string& prompt,
                                                      const std::string& title,
                                                      const std::string& defaultReply,
                                                      std::optional<TwipsPosition> position) {
+    // A box put again straight after its reply was refused: the report keeps only the
+    // reply that was accepted.
+    if (!movedOnSinceLastAsk_ && prompt == lastPrompt_ && !answers_.empty()) {
+        answers_.pop_back();
+    }
+    lastPrompt_ = prompt;
+    movedOnSinceLastAsk_ = false;
     auto reply = shown_.ask(prompt, title, defaultReply, position);
     // A profile question is put for no one candidate.
     const bool ordinary =
@@ -132,6 +139,9 @@ std::optional<std::string> ConsultationRecorder::ask(const std::string& prompt,
 
 void ConsultationRecorder::message(const std::string& text, const std::string& title,
                                    PromptIcon icon) {
+    if (text != kIncorrectEntryMessage) {
+        movedOnSinceLastAsk_ = true;
+    }
     ConsultationElimination elimination;
     if (readEliminationMessage(text, elimination)) {
         eliminations_.push_back(std::move(elimination));
@@ -141,6 +151,7 @@ void ConsultationRecorder::message(const std::string& text, const std::string& t
 
 void ConsultationRecorder::showAsking(const std::string& syndrome, int percent, int value) {
     asking_ = syndrome;
+    movedOnSinceLastAsk_ = true;
     shown_.showAsking(syndrome, percent, value);
 }
 

@@ -58,6 +58,10 @@ class ConsultationRecorder : public Prompter {
     std::vector<ConsultationAnswer> answers_;
     std::vector<ConsultationElimination> eliminations_;
     std::string asking_;
+    // The box last put, and whether anything but its refusal came after it: the same
+    // box put again with nothing in between means its reply was refused.
+    std::string lastPrompt_;
+    bool movedOnSinceLastAsk_ = true;
 };
 
 struct ConsultationReport {

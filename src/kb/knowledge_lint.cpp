@@ -207,8 +207,8 @@ void withoutOcularSignOrReference(const KnowledgeBase& kb, std::vector<LintWarni
                 return f.code > 0 && f.code < boundary && profileGroupOf(f.code) == nullptr;
             });
         if (!ocular) {
-            out.push_back({LintKind::NoOcularSign,
-                           s.name + ": no ocular finding (profile options aside)"});
+            out.push_back(
+                {LintKind::NoOcularSign, s.name + ": no ocular finding (profile options aside)"});
         }
     }
     for (const Syndrome& s : kb.syndromes) {

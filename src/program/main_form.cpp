@@ -154,6 +154,10 @@ void MainForm::setupControls() {
     exitButton->setFont(makeFont(QStringLiteral("Arial"), 14.4, true));
     exitButton->setGeometry(twipsRect(6480, 6960, 1512, 552));
     connect(exitButton, &QPushButton::clicked, this, &MainForm::exitProgram);
+    // The menu's "E&xit" and this button's share Alt+X, which Qt would take as ambiguous
+    // and only move the focus on a first press: the key belongs to the menu alone, which
+    // does what the button does.
+    exitButton->setShortcut(QKeySequence());
 
     auto* help = new QAction(this);
     help->setShortcut(QKeySequence(Qt::Key_F1));

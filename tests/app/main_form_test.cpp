@@ -374,6 +374,20 @@ void MainFormTest::exitButtonAndMenuEndTheProgram() {
     form_->findChild<QAction*>(QStringLiteral("Exit"))->trigger();
     QCOMPARE(exits.count(), 2);
     QVERIFY(dialogs_->records().empty()); // no questions asked
+
+    // Alt+X, shown on both the menu and the button, ends the program at the first press,
+    // wherever the focus stands.
+    form_->show();
+    QVERIFY(QTest::qWaitForWindowActive(form_.get()));
+    for (const char* focused : {"ExitCommand", "Ocular_Button"}) {
+        control(focused)->setFocus();
+        const int before = static_cast<int>(exits.count());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_X, Qt::AltModifier);
+        QCOMPARE(exits.count(), before + 1);
+    }
+    // Both captions keep their underlined x.
+    QCOMPARE(qobject_cast<QPushButton*>(control("ExitCommand"))->text(), QStringLiteral("E&xit"));
+    QCOMPARE(form_->findChild<QAction*>(QStringLiteral("Exit"))->text(), QStringLiteral("E&xit"));
 }
 
 void MainFormTest::helpMenuAndF1ReportAMissingHelpFile() {

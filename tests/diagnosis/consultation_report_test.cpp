@@ -86,6 +86,36 @@ TEST_F(ConsultationReportTest, ReportTextHoldsTheWholeRun) {
                   "The knowledge base is sample content: this report is no clinical advice.\n");
 }
 
+TEST_F(ConsultationReportTest, RefusedRepliesAreNotRecordedAsAnswers) {
+    ConsultationRecorder* recorder = nullptr;
+    // "5" and "-5" are refused and the same box comes back; only "n" and "y" count.
+    const auto outcome = runRecorded({"5", "n", "-5", "y"}, recorder);
+    ASSERT_EQ(outcome.end, QuestioningEnd::Diagnosis);
+    EXPECT_EQ(prompter.of(test::PromptEvent::Ask).size(), 4u);
+    ASSERT_EQ(recorder->answers().size(), 2u);
+    EXPECT_EQ(recorder->answers()[0].question, "finding 100002?");
+    EXPECT_EQ(recorder->answers()[0].reply, "n");
+    EXPECT_EQ(recorder->answers()[1].question, "finding 100003?");
+    EXPECT_EQ(recorder->answers()[1].reply, "y");
+}
+
+class ConsultationProfileReport : public EngineTest {};
+
+TEST_F(ConsultationProfileReport, RefusedProfileRepliesAreNotRecorded) {
+    addSyndrome("A", {{110001, 90, 5}, {570015, 60, 3}, {120001, 95, 5}});
+    addSyndrome("B", {{110001, 90, 5}, {570016, 70, 2}});
+    prepare({"A", "B"}, {110001});
+    prompter = ScriptedPrompter({"7", std::nullopt, "2", "y"});
+    ConsultationRecorder recorder(prompter);
+    QuestioningSession session(state, kb, index, recorder);
+    session.open();
+    session.go();
+    ASSERT_EQ(recorder.answers().size(), 2u);
+    EXPECT_EQ(recorder.answers()[0].reply.substr(0, 1), "2");
+    EXPECT_EQ(recorder.answers()[0].syndrome, "");
+    EXPECT_EQ(recorder.answers()[1].reply, "y");
+}
+
 TEST(ConsultationReportText, SaysWhenNothingWasConcluded) {
     KnowledgeBase kb;
     ConsultationReport report;

@@ -181,9 +181,9 @@ TEST(KnowledgeLint, ASyndromeWithoutAReferenceIsNamed) {
 TEST(KnowledgeLint, AnOcularSignIsNeededAndAProfileOptionIsNone) {
     // Gamma's only ocular-side entry is the laterality option: no ocular sign.
     const std::vector<Line> gamma = {{90, 4, "Face sign"}, {60, 2, "Bilateral involvement"}};
-    const auto warnings = lint({syndromeSource("Alpha", 100100, alphaLines()),
-                                syndromeSource("Beta", 100200, betaLines()),
-                                syndromeSource("Gamma", 100300, gamma)});
+    const auto warnings =
+        lint({syndromeSource("Alpha", 100100, alphaLines()),
+              syndromeSource("Beta", 100200, betaLines()), syndromeSource("Gamma", 100300, gamma)});
     const auto ocular = std::find_if(warnings.begin(), warnings.end(), [](const LintWarning& w) {
         return w.kind == LintKind::NoOcularSign;
     });

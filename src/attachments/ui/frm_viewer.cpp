@@ -92,7 +92,9 @@ QString FrmViewer::openFilter() {
                           "JPEG Images (*.jpg *.jpeg);;"
                           "Metal Files (*.wmf *.emf);;"
                           "Icons (*.ico *.cur);;"
-                          "All Files (*)");
+                          "All Files (*);;"
+                          // The other formats the viewer reads, after the usual entries.
+                          "Other Pictures (*.png *.pbm *.pgm *.ppm *.xbm *.xpm)");
 }
 
 void FrmViewer::setupControls() {
@@ -343,23 +345,39 @@ void FrmViewer::firstLoad() {
                  true);
 }
 
-bool FrmViewer::loadFile(const std::filesystem::path& file) {
+bool FrmViewer::loadFile(const std::filesystem::path& file, QString* whyNot) {
     QApplication::setOverrideCursor(Qt::WaitCursor);
     struct RestoreCursor {
         ~RestoreCursor() { QApplication::restoreOverrideCursor(); }
     } restore;
+    const auto fail = [whyNot](const char* reason) {
+        if (whyNot != nullptr) {
+            *whyNot = QString::fromLatin1(reason);
+        }
+        return false;
+    };
     picture_.reset();
+    std::error_code error;
+    if (std::filesystem::is_directory(file, error)) {
+        return fail("it is a folder, not a file");
+    }
+    if (!std::filesystem::exists(file, error)) {
+        return fail("it does not exist");
+    }
     const std::optional<std::string> bytes = readFileBytes(file);
     if (!bytes) {
-        return false;
+        return fail("it could not be read");
+    }
+    if (bytes->empty()) {
+        return fail("it is empty");
     }
     std::optional<OpenedPicture> opened = dycrypt(*bytes, context().pictureKey);
     if (!opened) {
-        return false;
+        return fail("it is not a picture the viewer can read");
     }
     picture_ = DecodedPicture::decode(QByteArray::fromStdString(opened->bytes));
     if (!picture_) {
-        return false;
+        return fail("it is not a picture the viewer can read");
     }
     shownFile_ = file;
     const QSize size = picture_->originalSize();
@@ -368,7 +386,7 @@ bool FrmViewer::loadFile(const std::filesystem::path& file) {
     render(fittedSize());
     if (rendered_.isNull()) {
         picture_.reset();
-        return false;
+        return fail("its picture could not be drawn");
     }
     picArea_->show();
     picDest_->show();
@@ -496,7 +514,13 @@ void FrmViewer::openFile() {
     browseMode_ = false;
     const std::optional<QString> chosen =
         context().dialogs.openFile(this, QStringLiteral("Open"), openFilter(), dialogFolder_);
-    const bool shown = chosen && !chosen->isEmpty() && loadFile(chosen->toStdString());
+    QString whyNot;
+    const bool shown = chosen && !chosen->isEmpty() && loadFile(chosen->toStdString(), &whyNot);
+    if (!shown && !whyNot.isEmpty()) {
+        context().dialogs.message(
+            this, QStringLiteral("The file %1 cannot be shown: %2.").arg(*chosen, whyNot),
+            QStringLiteral("Picture Viewer"), MessageButtons::Ok, MessageIcon::Exclamation);
+    }
     if (!shown) {
         if (listing_.count() >= 2) {
             showPosition(position_ < 1 || position_ > listing_.count() ? 1 : position_);

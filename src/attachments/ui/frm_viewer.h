@@ -90,7 +90,9 @@ class FrmViewer : public VelmScreen {
     // Shows the picture at the position (browse mode).
     void showPosition(int position);
     void firstLoad();
-    bool loadFile(const std::filesystem::path& file);
+    // Shows the picture of `file`; when it cannot, says why in `whyNot` (a clause such as
+    // "it is not a picture the viewer can read") and leaves the area as it was.
+    bool loadFile(const std::filesystem::path& file, QString* whyNot = nullptr);
     void clearPicture();
     void render(QSize target);
     void setScrollBars();

@@ -86,7 +86,9 @@ void Ask::setupControls() {
     watchWindow_ = new QPlainTextEdit(this);
     watchWindow_->setObjectName(QStringLiteral("updatebox"));
     watchWindow_->setReadOnly(true);
-    watchWindow_->setLineWrapMode(QPlainTextEdit::NoWrap);
+    // Long syndrome names wrap inside the window rather than run out of sight.
+    watchWindow_->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    watchWindow_->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     watchWindow_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     setTwipsGeometry(watchWindow_, 240, 420, 5400, 3600);
 

@@ -55,9 +55,11 @@ bool readElimination(const std::string& message, Elimination& elimination) {
 DifferentialPanel::DifferentialPanel(QWidget* parent) : QListWidget(parent) {
     setSelectionMode(QAbstractItemView::NoSelection);
     setFocusPolicy(Qt::NoFocus);
+    // A name too long for the panel keeps its start (the certainty) and its end, with
+    // the whole line as the row's tooltip.
     setWordWrap(false);
-    setTextElideMode(Qt::ElideNone);
-    setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    setTextElideMode(Qt::ElideMiddle);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
 }
 
 void DifferentialPanel::showRows(const std::vector<DifferentialRow>& rows) {
@@ -82,6 +84,7 @@ void DifferentialPanel::showRows(const std::vector<DifferentialRow>& rows) {
             }
         }
         item->setFont(font);
+        item->setToolTip(item->text());
         item->setData(Qt::UserRole, row.asking);
     }
 }

@@ -30,13 +30,17 @@ class ItemSelect : public VelmScreen {
     // The text of the "&Help" box.
     static QString helpText();
 
+  public slots:
+    // "Syndromes in the selected Finding/s": the listing, or the syndromes that hold
+    // every selected finding and the way on to questioning.
+    void searchSyndromes();
+
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
   private slots:
     void addHighlightedFinding(velm::AddTrigger trigger);
     void removeNamedFinding(velm::RemoveTrigger trigger);
-    void searchSyndromes();
     void returnToTopics();
     void showHelp();
     void questionClosestMatch();

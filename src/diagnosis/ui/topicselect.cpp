@@ -71,7 +71,7 @@ void TopicSelect::setupControls() {
 }
 
 void TopicSelect::setupFindingSearch() {
-    searchPanel_ = new QGroupBox(QStringLiteral("Find a finding in every topic"), this);
+    searchPanel_ = new QGroupBox(QStringLiteral("&Find a finding in every topic"), this);
     searchPanel_->setObjectName(QStringLiteral("findingSearch"));
     setTwipsGeometry(searchPanel_, 8400, 240, 4560, 5700);
 
@@ -85,24 +85,39 @@ void TopicSelect::setupFindingSearch() {
 
     searchHits_ = new QListWidget(searchPanel_);
     searchHits_->setObjectName(QStringLiteral("findingSearchHits"));
-    setTwipsGeometry(searchHits_, 180, 840, 4200, 3720);
+    setTwipsGeometry(searchHits_, 180, 840, 4200, 3000);
     searchHits_->installEventFilter(this);
     searchHits_->viewport()->installEventFilter(this);
+    // A hit wider than the panel keeps its finding's start and its topic at the end;
+    // the whole line is its tooltip.
+    searchHits_->setTextElideMode(Qt::ElideMiddle);
+    searchHits_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
 
     searchSelection_ = new QLabel(searchPanel_);
     searchSelection_->setObjectName(QStringLiteral("findingSearchSelection"));
     searchSelection_->setWordWrap(true);
     searchSelection_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    setTwipsGeometry(searchSelection_, 180, 4680, 4200, 900);
+    setTwipsGeometry(searchSelection_, 180, 3960, 4200, 900);
+
+    // The findings screen's action, so that findings added by the search lead on
+    // without choosing a topic first.
+    searchCompute_ =
+        new QPushButton(QStringLiteral("&Syndromes in the selected Finding/s"), searchPanel_);
+    searchCompute_->setObjectName(QStringLiteral("findingSearchCompute"));
+    setTwipsGeometry(searchCompute_, 180, 4980, 4200, 540);
+    connect(searchCompute_, &QPushButton::clicked, this, &TopicSelect::computeFromSearch);
     showSearchSelection();
+    searchPanel_->installEventFilter(this); // its Alt+F, once its controls exist
 }
 
 void TopicSelect::searchFindings() {
     hits_ = velm::searchFindings(context().store.kb(), kbText(searchText_->text()));
     searchHits_->clear();
     for (const FindingHit& hit : hits_) {
-        searchHits_->addItem(displayText(hit.text) + QStringLiteral("   \u2014 ") +
-                             displayText(hit.topic));
+        auto* item = new QListWidgetItem(displayText(hit.text) + QStringLiteral("   \u2014 ") +
+                                             displayText(hit.topic),
+                                         searchHits_);
+        item->setToolTip(item->text());
     }
     searchHits_->setCurrentRow(-1);
 }
@@ -132,6 +147,21 @@ void TopicSelect::addSearchHit(bool byEnter) {
     }
 }
 
+void TopicSelect::computeFromSearch() {
+    if (context().diagnosis.selectionCount == 0) {
+        context().dialogs.message(this, QStringLiteral("Selected a finding first"), QString(),
+                                  MessageButtons::Ok);
+        return;
+    }
+    if (context().diagnosis.chosenTopic.empty()) {
+        context().diagnosis.chosenTopic = kAllTopics;
+    }
+    // The findings screen opens on the topic of the last finding added, and its action
+    // runs there: the listing or "Go to Compute?", then the questioning and the report.
+    ItemSelect* findings = openFindings(false);
+    QMetaObject::invokeMethod(findings, &ItemSelect::searchSyndromes, Qt::QueuedConnection);
+}
+
 void TopicSelect::showSearchSelection() {
     const DiagnosisState& state = context().diagnosis;
     QStringList texts;
@@ -142,9 +172,17 @@ void TopicSelect::showSearchSelection() {
         QStringLiteral("Selected (%1 of 4): %2")
             .arg(state.selectionCount)
             .arg(texts.isEmpty() ? QStringLiteral("none") : texts.join(QStringLiteral("; "))));
+    searchCompute_->setEnabled(state.selectionCount > 0);
 }
 
 bool TopicSelect::eventFilter(QObject* watched, QEvent* event) {
+    // The panel's Alt+F always leads to its search field with the text ready to be typed
+    // over, also from the hits below it.
+    if (watched == searchPanel_ && event->type() == QEvent::Shortcut) {
+        searchText_->setFocus(Qt::ShortcutFocusReason);
+        searchText_->selectAll();
+        return true;
+    }
     if (event->type() == QEvent::KeyPress) {
         const auto* key = static_cast<const QKeyEvent*>(event);
         const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
@@ -210,18 +248,20 @@ void TopicSelect::proceedWithEditLine() {
     openFindings(false);
 }
 
-void TopicSelect::openFindings(bool modal) {
+ItemSelect* TopicSelect::openFindings(bool modal) {
     QWidget* opener = parentWidget();
     hide();
+    ItemSelect* shown = nullptr;
     if (modal) {
         ItemSelect findings(context(), opener);
         findings.exec();
     } else {
-        auto* findings = new ItemSelect(context(), opener);
-        findings->setAttribute(Qt::WA_DeleteOnClose);
-        findings->show();
+        shown = new ItemSelect(context(), opener);
+        shown->setAttribute(Qt::WA_DeleteOnClose);
+        shown->show();
     }
     accept();
+    return shown;
 }
 
 void TopicSelect::resizeEvent(QResizeEvent* event) {

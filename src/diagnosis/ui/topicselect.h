@@ -18,6 +18,7 @@ class QPushButton;
 
 namespace velm {
 
+class ItemSelect;
 class SimpleComboBox;
 
 class TopicSelect : public VelmScreen {
@@ -35,6 +36,7 @@ class TopicSelect : public VelmScreen {
     void proceedWithEditLine();
     void switchSide();
     void searchFindings();
+    void computeFromSearch();
 
   private:
     void setupControls();
@@ -43,7 +45,9 @@ class TopicSelect : public VelmScreen {
     void centreOnDisplay();
     // Closes this screen and opens the findings screen: modally, or without blocking
     // whoever opened this screen.
-    void openFindings(bool modal);
+    // Opens the findings screen (modally or not) and closes this one; returns the
+    // findings screen when it stays open.
+    ItemSelect* openFindings(bool modal);
     // Beside the screen's own controls: a search over the findings of every topic.
     void setupFindingSearch();
     // Adds the highlighted hit to the selection, as the findings screen adds a finding.
@@ -61,6 +65,7 @@ class TopicSelect : public VelmScreen {
     QLineEdit* searchText_ = nullptr;
     QListWidget* searchHits_ = nullptr;
     QLabel* searchSelection_ = nullptr;
+    QPushButton* searchCompute_ = nullptr; // findingSearchCompute
     std::vector<FindingHit> hits_;
 };
 

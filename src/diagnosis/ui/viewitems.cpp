@@ -3,13 +3,12 @@
 #include "app/app_context.h"
 #include "app/dialogs.h"
 #include "app/kb_text.h"
+#include "app/lockstep_lists.h"
 
 #include <QLabel>
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QScrollBar>
-#include <QSignalBlocker>
 
 namespace velm {
 
@@ -46,15 +45,11 @@ void ViewItems::setupControls() {
         auto* list = new QListWidget(this);
         list->setObjectName(QString::fromLatin1(column.listName));
         setTwipsGeometry(list, column.left, 1380, column.width, 5040);
-        connect(list, &QListWidget::currentRowChanged, this, &ViewItems::selectLine);
         *column.list = list;
     }
-    // The three columns read as one table: scrolling any of them (wheel, keys, its
-    // scroll bar) scrolls the other two to the same first line.
-    for (QListWidget* list : {values_, percents_, syndromes_}) {
-        connect(list->verticalScrollBar(), &QScrollBar::valueChanged, this,
-                &ViewItems::scrollColumnsTo);
-    }
+    // The three columns read as one table: whichever of them moves, the other two show
+    // the same rows and the same current row.
+    new LockstepLists({values_, percents_, syndromes_}, this);
 
     exitButton_ = new QPushButton(QStringLiteral("E&xit"), this);
     exitButton_->setObjectName(QStringLiteral("Command1"));
@@ -64,28 +59,13 @@ void ViewItems::setupControls() {
 
 void ViewItems::fill(const FindingsListing& listing) {
     // The heading's CR LF is one line break on the screen.
-    heading_->setPlainText(
-        displayText(listing.heading).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+    heading_->setPlainText(displayLines(listing.heading));
     for (const auto& line : listing.lines) {
         syndromes_->addItem(displayText(line.syndrome));
         percents_->addItem(QString::number(line.percent));
         values_->addItem(QString::number(line.value));
     }
     syndromes_->setFocus();
-}
-
-void ViewItems::scrollColumnsTo(int value) {
-    for (QListWidget* list : {values_, percents_, syndromes_}) {
-        const QSignalBlocker quiet(list->verticalScrollBar());
-        list->verticalScrollBar()->setValue(value);
-    }
-}
-
-void ViewItems::selectLine(int row) {
-    for (QListWidget* list : {values_, percents_, syndromes_}) {
-        const QSignalBlocker quiet(list);
-        list->setCurrentRow(row);
-    }
 }
 
 void openFindingsListing(AppContext& context, const FindingOccurrenceIndex& occurrences,

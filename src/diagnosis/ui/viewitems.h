@@ -18,10 +18,6 @@ class ViewItems : public VelmScreen {
   public:
     ViewItems(AppContext& context, const FindingsListing& listing, QWidget* parent);
 
-  private slots:
-    void selectLine(int row);
-    void scrollColumnsTo(int value);
-
   private:
     void setupControls();
     void fill(const FindingsListing& listing);

@@ -2,6 +2,7 @@
 
 #include "app/app_context.h"
 #include "app/kb_text.h"
+#include "app/lockstep_lists.h"
 #include "app/simple_combo_box.h"
 #include "editing/finding_pickers.h"
 #include "editing/ui/editfindg.h"
@@ -56,16 +57,8 @@ void ItemEdit::setupControls() {
     codes_->setSortingEnabled(false);
     codes_->installEventFilter(this);
     setTwipsGeometry(codes_, 5400, 1020, 1080, 6240);
-    connect(findings_, &QListWidget::currentRowChanged, this, [this](int row) {
-        if (row >= 0 && codes_->currentRow() != row) {
-            codes_->setCurrentRow(row);
-        }
-    });
-    connect(codes_, &QListWidget::currentRowChanged, this, [this](int row) {
-        if (row >= 0 && findings_->currentRow() != row) {
-            findings_->setCurrentRow(row);
-        }
-    });
+    // The code column reads as part of the findings list: same rows, same current row.
+    new LockstepLists({findings_, codes_}, this);
     connect(findings_, &QListWidget::itemDoubleClicked, this, [this] { pick(); });
 
     // The deletion view takes the place of the lists.
@@ -271,7 +264,7 @@ void ItemEdit::openDeletionView() {
     for (const auto& name : view.syndromes) {
         holders_->addItem(displayText(name));
     }
-    warning_->setText(displayText(view.warning));
+    warning_->setText(displayLines(view.warning));
     for (QWidget* w : {static_cast<QWidget*>(frame_), static_cast<QWidget*>(entry_),
                        static_cast<QWidget*>(caption_), static_cast<QWidget*>(findings_),
                        static_cast<QWidget*>(codes_)}) {

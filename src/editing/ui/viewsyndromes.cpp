@@ -2,6 +2,7 @@
 
 #include "app/app_context.h"
 #include "app/kb_text.h"
+#include "app/lockstep_lists.h"
 #include "app/richtext/rich_text_box.h"
 #include "attachments/ui/free_text_rename.h"
 #include "editing/syndromes_list.h"
@@ -101,19 +102,11 @@ void ViewSyndromes::setupControls() {
                 if (!current.isValid()) {
                     return;
                 }
-                const QModelIndex mim = mimModel_->index(current.row());
-                if (mimList_->currentIndex() != mim) {
-                    mimList_->setCurrentIndex(mim);
-                }
                 selectSyndromeLine(this->context().editing, this->context().store.kb(),
                                    current.row());
             });
-    connect(mimList_->selectionModel(), &QItemSelectionModel::currentChanged, this,
-            [this](const QModelIndex& current) {
-                if (current.isValid() && names_->currentIndex().row() != current.row()) {
-                    names_->setCurrentIndex(nameModel_->index(current.row()));
-                }
-            });
+    // Both columns show the same rows and the same current row, whichever moves.
+    new LockstepLists({mimList_, names_}, this);
     connect(names_, &QListView::doubleClicked, this, [this] { openFindings(false); });
 
     countCaption_ = new QLabel(QStringLiteral("Listed Syndromes:"), this);

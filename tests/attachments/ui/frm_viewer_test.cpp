@@ -250,11 +250,13 @@ void FrmViewerTest::textsTooltipsAndFilter() {
 
     const DialogRecord& dialog = f.dialogs.records().front();
     QCOMPARE(dialog.kind, DialogRecord::Kind::OpenFile);
+    // The usual entries as they always were, then one for the other formats read.
     QCOMPARE(
         dialog.filter,
         QStringLiteral("All Picture Files (*.bmp *.jpg *.jpeg *.gif *.wmf *.emf *.ico *.cur);;"
                        "Bitmaps (*.bmp *.dib);;GIF Images (*.gif);;JPEG Images (*.jpg *.jpeg);;"
-                       "Metal Files (*.wmf *.emf);;Icons (*.ico *.cur);;All Files (*)"));
+                       "Metal Files (*.wmf *.emf);;Icons (*.ico *.cur);;All Files (*);;"
+                       "Other Pictures (*.png *.pbm *.pgm *.ppm *.xbm *.xpm)"));
 
     f.click("Command5");
     const DialogRecord help = f.dialogs.messages().back();
@@ -394,7 +396,25 @@ void FrmViewerTest::withoutPicturesOpensOnTheFileDialog() {
     writeBytes(f.root() / "bad.jpg", "not a picture at all");
     f.dialogs.queueFile(QString::fromStdString((f.root() / "bad.jpg").string()));
     f.click("cmdOpen");
+    // One sentence names the file and why it is not shown.
+    QCOMPARE(f.messageTexts().back(),
+             QStringLiteral("The file %1 cannot be shown: it is not a picture the viewer can "
+                            "read.")
+                 .arg(QString::fromStdString((f.root() / "bad.jpg").string())));
+    QCOMPARE(f.dialogs.messages().back().icon, MessageIcon::Exclamation);
     QCOMPARE(f.label("Label1"), QStringLiteral("No picture Loaded"));
+    // A folder, a missing file and an empty file are named for what they are.
+    std::filesystem::create_directory(f.root() / "folder.jpg");
+    writeBytes(f.root() / "empty.jpg", "");
+    for (const auto& [name, why] :
+         {std::pair{"folder.jpg", "it is a folder, not a file"},
+          std::pair{"missing.jpg", "it does not exist"}, std::pair{"empty.jpg", "it is empty"}}) {
+        const QString path = QString::fromStdString((f.root() / name).string());
+        f.dialogs.queueFile(path);
+        f.click("cmdOpen");
+        QCOMPARE(f.messageTexts().back(),
+                 QStringLiteral("The file %1 cannot be shown: %2.").arg(path, QLatin1String(why)));
+    }
     QVERIFY(!control(&screen, "picArea")->isVisible());
     f.click("cmdSave");
     QCOMPARE(f.messageTexts().back(), QStringLiteral("Load Picture First"));

@@ -12,6 +12,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QScreen>
+#include <QTimer>
 
 using namespace velm;
 
@@ -33,6 +34,8 @@ class TopicSelectTest : public QObject {
     void findingSearchShowsHitsOfEveryTopicWithTheirTopic();
     void choosingASearchHitAddsItAsTheFindingsScreenDoes_data();
     void choosingASearchHitAddsItAsTheFindingsScreenDoes();
+    void syndromesOfTheSearchedFindingsLeadOnFromTheTopicScreen_data();
+    void syndromesOfTheSearchedFindingsLeadOnFromTheTopicScreen();
 
   private:
     std::unique_ptr<TopicSelect> openScreen(std::int16_t side) {
@@ -357,6 +360,60 @@ void TopicSelectTest::choosingASearchHitAddsItAsTheFindingsScreenDoes() {
                 .startsWith(QStringLiteral("Selected (%1 of 4)").arg(selectionAfter.size())));
     // The topic screen itself stays open.
     QVERIFY(screen->isVisible());
+}
+
+void TopicSelectTest::syndromesOfTheSearchedFindingsLeadOnFromTheTopicScreen_data() {
+    QTest::addColumn<QStringList>("searches");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<QString>("listingOpened");
+    QTest::newRow("one finding: its listing") << QStringList({"ectopia"}) << ""
+                                              << "viewitems";
+    QTest::newRow("two findings: go to compute")
+        << QStringList({"ectopia", "catar"})
+        << "ECTOPIA LENTIS\r\nCATARACT\r\n\r\nAre  Found in the following syndromes:"
+        << "";
+}
+
+void TopicSelectTest::syndromesOfTheSearchedFindingsLeadOnFromTheTopicScreen() {
+    QFETCH(QStringList, searches);
+    QFETCH(QString, message);
+    QFETCH(QString, listingOpened);
+    auto screen = openScreen(0);
+    auto* button = control<QPushButton>(screen.get(), "findingSearchCompute");
+    QCOMPARE(button->text(), QStringLiteral("&Syndromes in the selected Finding/s"));
+    QVERIFY(!button->isEnabled()); // nothing selected yet
+    auto* text = control<QLineEdit>(screen.get(), "findingSearchText");
+    for (const QString& search : searches) {
+        text->clear();
+        QTest::keyClicks(text, search);
+        QTest::keyClick(text, Qt::Key_Return);
+        QTest::keyClick(control<QListWidget>(screen.get(), "findingSearchHits"), Qt::Key_Return);
+    }
+    QCOMPARE(button->isEnabled(), !searches.isEmpty());
+    QString openedScreen;
+    QTimer closer;
+    closer.setInterval(5);
+    connect(&closer, &QTimer::timeout, &closer, [&] {
+        if (auto* modal = QApplication::activeModalWidget();
+            modal != nullptr && modal->objectName() == QLatin1String("viewitems")) {
+            openedScreen = modal->objectName();
+            qobject_cast<QDialog*>(modal)->reject();
+        }
+    });
+    closer.start();
+    fixture_->dialogs.queueAnswer(MessageAnswer::No);
+    QTest::mouseClick(button, Qt::LeftButton);
+    // The findings screen takes over and runs the action there.
+    QTRY_VERIFY(!screen->isVisible());
+    QTRY_VERIFY(visibleTopLevel(QStringLiteral("itemselect")) != nullptr);
+    QTRY_VERIFY(!message.isEmpty() ? !fixture_->dialogs.messages().empty()
+                                   : openedScreen == listingOpened);
+    closer.stop();
+    if (!message.isEmpty()) {
+        QVERIFY(!fixture_->dialogs.messages().empty());
+        QVERIFY2(fixture_->dialogs.messages().back().text.startsWith(message),
+                 qPrintable(fixture_->dialogs.messages().back().text));
+    }
 }
 
 QTEST_MAIN(TopicSelectTest)

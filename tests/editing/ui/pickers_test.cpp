@@ -197,6 +197,10 @@ void PickersTest::findingsScreenAddsCorrectsAndDeletesFindings() {
     QVERIFY(!findings->isVisible());
     QVERIFY(warning->text().startsWith(
         QStringLiteral("Warning: Removing a finding will remove any refrence")));
+    // The stored carriage returns show as the lines they are.
+    QVERIFY(!warning->text().contains(QLatin1Char('\r')));
+    QCOMPARE(warning->text().split(QLatin1Char('\n')).mid(1, 2),
+             QStringList({"To delete the finding: ", "Tall stature"}));
     QCOMPARE(itemLines(control<QListWidget>(screen.get(), "list1")), QStringList({"Marfan"}));
     QTest::keyClick(control<QPushButton>(screen.get(), "Command1"), Qt::Key_Escape);
     QVERIFY(findings->isVisible());
