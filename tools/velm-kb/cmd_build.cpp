@@ -1,6 +1,7 @@
 // velm-kb build: compiles the readable sources of a knowledge base into a database file.
 
 #include "command.h"
+#include "tool_support.h"
 
 #include "kb/database_writer.h"
 #include "kb/keys.h"
@@ -16,6 +17,9 @@ constexpr int kExitInvalidSources = 65;
 int runBuild(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
     if (args.size() != 2) {
         err << "usage: velm-kb build SRC_DIR OUT\n";
+        return kExitUsage;
+    }
+    if (refusesStandardOutput(args[1], "build", err)) {
         return kExitUsage;
     }
     std::vector<SourceError> errors;
@@ -37,7 +41,7 @@ int runBuild(const std::vector<std::string>& args, std::ostream& out, std::ostre
     }
     const SaveResult saved = writeDatabaseFile(args[1], *kb, databaseKey());
     if (!saved.ok) {
-        err << "velm-kb build: " << saved.error << "\n";
+        err << "velm-kb build: " << withShownName(saved.error, args[1]) << "\n";
         return kExitWriteFailed;
     }
     out << "built " << args[1] << ": syndromes=" << kb->syndromeCount()
