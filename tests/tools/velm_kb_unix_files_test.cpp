@@ -252,8 +252,17 @@ TEST_F(UnixFiles, ExportThatCannotBeWrittenLeavesNothingAndSaysWhy) {
     EXPECT_EQ(lines(failed.err), 1u) << failed.err;
     EXPECT_EQ(entriesOf(dir.path()), (std::vector<std::string>{"expert.txt"}));
 
-    // Into an existing empty directory, and the build of what it wrote gives the base back.
-    std::filesystem::create_directory(target);
+    // The staging directory of an export that was killed goes with the next export there.
+    const pid_t ended = fork();
+    if (ended == 0) {
+        _exit(0);
+    }
+    waitpid(ended, nullptr, 0);
+    const std::filesystem::path stale = target / (".velm-export-" + std::to_string(ended));
+    std::filesystem::create_directories(stale / "syndromes");
+    test::writeFile(stale / "dictionary.txt", "partial");
+
+    // Into an existing directory, and the build of what it wrote gives the base back.
     const ToolRun exported = runVelmKb({"export", expert(), target.string()});
     ASSERT_EQ(exported.exitCode, 0) << exported.err;
     EXPECT_EQ(entriesOf(target), (std::vector<std::string>{"dictionary.txt", "syndromes"}));

@@ -17,6 +17,7 @@
 #include <utility>
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -804,6 +805,31 @@ std::string writeNewFile(const std::filesystem::path& path, const std::string& c
     return ::close(fd) == 0 ? std::string() : systemErrorText(errno);
 }
 
+constexpr std::string_view kStagePrefix = ".velm-export-";
+
+// An export killed before it moved its staging directory into place leaves it behind;
+// the next export into the same place removes those whose process no longer runs.
+void removeStagesOfEndedExports(const std::filesystem::path& parent) {
+    std::error_code ec;
+    std::filesystem::directory_iterator it(parent, ec);
+    for (; !ec && it != std::filesystem::directory_iterator(); it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        if (!name.starts_with(kStagePrefix)) {
+            continue;
+        }
+        const std::string digits = name.substr(kStagePrefix.size());
+        if (digits.empty() || digits.size() > 9 ||
+            digits.find_first_not_of("0123456789") != std::string::npos) {
+            continue;
+        }
+        const pid_t pid = static_cast<pid_t>(std::stol(digits));
+        if (pid != ::getpid() && ::kill(pid, 0) != 0 && errno == ESRCH) {
+            std::error_code ignored;
+            std::filesystem::remove_all(it->path(), ignored);
+        }
+    }
+}
+
 // Writes every source file into `stage`; an empty string, or a sentence naming the file
 // that failed and why.
 std::string writeSourcesInto(const KnowledgeBase& kb, const std::filesystem::path& stage,
@@ -865,8 +891,8 @@ std::string writeSourceDirectory(const KnowledgeBase& kb, const std::filesystem:
         }
     }
     const fs::path stageParent = dirExists ? dir : (parent.empty() ? fs::path(".") : parent);
-    const std::string stageName = std::string(".velm-export-") + std::to_string(::getpid());
-    const fs::path stage = stageParent / stageName;
+    removeStagesOfEndedExports(stageParent);
+    const fs::path stage = stageParent / (std::string(kStagePrefix) + std::to_string(::getpid()));
     fs::remove_all(stage, ec);
     if (::mkdir(stage.c_str(), 0777) != 0) {
         return "cannot create a directory in " + stageParent.string() + ": " +
