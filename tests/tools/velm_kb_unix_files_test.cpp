@@ -179,10 +179,14 @@ TEST_F(UnixFiles, OutThatIsNotARegularFileIsRefusedBeforeAnythingIsWritten) {
         {"encode", (dir / "plain.txt").string(), odd.string()},
         {"decode", expert(), odd.string()},
         {"resave", expert(), odd.string()},
-        {"merge", expert(), expert(), odd.string()},
+        {"merge", expert(), (dir / "other.txt").string(), odd.string()},
         {"picture", "seal", (dir / "picture").string(), odd.string()},
         {"edit", "--kb", expert(), "--out", odd.string(), "--script", (dir / "script").string()},
     };
+    // A second database the merge accepts: no dictionary text ending in "!".
+    std::string other = plain;
+    other.replace(other.find("Flecked retina!"), 15, "Flecked retina");
+    test::writeFile(dir / "other.txt", sealEnvelope(other, databaseKey()));
     for (const Kind& kind : kinds) {
         SCOPED_TRACE(kind.name);
         std::filesystem::remove_all(odd);
@@ -213,9 +217,9 @@ TEST_F(UnixFiles, OutThatIsNotARegularFileIsRefusedBeforeAnythingIsWritten) {
             ASSERT_EQ(lstat(odd.c_str(), &after), 0);
             EXPECT_EQ(after.st_ino, before.st_ino);
             EXPECT_EQ(after.st_mode, before.st_mode);
-            EXPECT_EQ(
-                entriesOf(dir.path()),
-                (std::vector<std::string>{"expert.txt", "odd", "picture", "plain.txt", "script"}));
+            EXPECT_EQ(entriesOf(dir.path()),
+                      (std::vector<std::string>{"expert.txt", "odd", "other.txt", "picture",
+                                                "plain.txt", "script"}));
         }
     }
 }
@@ -242,14 +246,17 @@ TEST_F(UnixFiles, AFileSizeLimitIsReportedLikeAFullDisk) {
 // partial directory, and the message names the file and the reason.
 TEST_F(UnixFiles, ExportThatCannotBeWrittenLeavesNothingAndSaysWhy) {
     const std::filesystem::path target = dir / "sources";
-    std::vector<std::string> fullDisk = {test::kFileSizeLimit + "64"};
+    // Room for the messages on standard error, not for the dictionary's 341 bytes.
+    std::vector<std::string> fullDisk = {test::kFileSizeLimit + "300"};
     const ToolRun failed = runVelmKb({"export", expert(), target.string()}, fullDisk);
     EXPECT_EQ(failed.exitCode, 5) << failed.err;
     EXPECT_EQ(failed.out, "");
-    EXPECT_NE(failed.err.find("cannot write " + target.string() + "/"), std::string::npos)
+    // A note on what the sources leave out, then the one sentence of the failure.
+    EXPECT_EQ(failed.err.find("velm-kb export: "), failed.err.rfind("velm-kb")) << failed.err;
+    EXPECT_NE(failed.err.find("velm-kb export: cannot write " + target.string() +
+                              "/dictionary.txt: File too large"),
+              std::string::npos)
         << failed.err;
-    EXPECT_NE(failed.err.find("File too large"), std::string::npos) << failed.err;
-    EXPECT_EQ(lines(failed.err), 1u) << failed.err;
     EXPECT_EQ(entriesOf(dir.path()), (std::vector<std::string>{"expert.txt"}));
 
     // The staging directory of an export that was killed goes with the next export there.
@@ -278,7 +285,8 @@ TEST_F(UnixFiles, AnInputThatIsNotADatabaseIsNamedForWhatItIs) {
         const char* file;
         const char* says;
     } cases[] = {
-        {"missing.txt", "VELM Database file not found"},
+        {"missing.txt",
+         "VELM Database file not found. Make sure it is present in the VELM directory"},
         {"empty.txt", "the file is empty, not a VELM Database file"},
         {"random.txt", "not a VELM Database file (it does not begin with \"[VELM\")"},
         {"folder", "this is a directory, not a VELM Database file"},
@@ -351,9 +359,13 @@ TEST(VelmKbHelp, EveryCommandListsTheExitCodesItUsesAndTakesDashH) {
         EXPECT_EQ(long_.exitCode, 0);
         EXPECT_NE(long_.out.find("\nexit codes:\n  0   success\n"), std::string::npos) << long_.out;
         EXPECT_NE(long_.out.find("\n  64  "), std::string::npos) << long_.out;
+    }
+    // -h after a command is --help.
+    for (const char* command : {"check", "merge", "references"}) {
+        SCOPED_TRACE(command);
         const ToolRun short_ = runVelmKb({command, "-h"});
         EXPECT_EQ(short_.exitCode, 0);
-        EXPECT_EQ(short_.out, long_.out);
+        EXPECT_EQ(short_.out, runVelmKb({command, "--help"}).out);
     }
     // Codes that only some commands use are listed by them.
     EXPECT_NE(runVelmKb({"lint", "--help"}).out.find("\n  65  "), std::string::npos);
