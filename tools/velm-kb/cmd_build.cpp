@@ -26,16 +26,16 @@ int runBuild(const std::vector<std::string>& args, std::ostream& out, std::ostre
     const SourceSet sources = readSourceDirectory(args[0], errors);
     if (!errors.empty()) {
         for (const auto& e : errors) {
-            err << e.toString() << "\n";
+            err << withShownName(e.toString(), args[0]) << "\n";
         }
         return kExitNotFound;
     }
     const auto kb = compileSources(sources, errors);
     if (!kb) {
         for (const auto& e : errors) {
-            err << e.toString() << "\n";
+            err << withShownName(e.toString(), args[0]) << "\n";
         }
-        err << "velm-kb build: " << errors.size() << " error(s); " << args[1]
+        err << "velm-kb build: " << errors.size() << " error(s); " << shownName(args[1])
             << " was not written\n";
         return kExitInvalidSources;
     }
