@@ -8,6 +8,7 @@
 #include <thread>
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -49,6 +50,68 @@ std::filesystem::path resolveLinks(const std::filesystem::path& target) {
     return real;
 }
 
+// Why an existing target that is not a regular file is not replaced: renaming over a
+// device node or a socket would destroy it, and a named pipe would never be written.
+std::string notARegularFile(mode_t mode) {
+    if (S_ISDIR(mode)) {
+        return "it is a directory, not a file";
+    }
+    if (S_ISFIFO(mode)) {
+        return "it is a named pipe (FIFO), not a regular file";
+    }
+    if (S_ISCHR(mode) || S_ISBLK(mode)) {
+        return "it is a device, not a regular file";
+    }
+    if (S_ISSOCK(mode)) {
+        return "it is a socket, not a regular file";
+    }
+    return "it is not a regular file";
+}
+
+// The process id a temporary name "….saving-PID-N" carries, or 0 when `name` is not one.
+pid_t savingProcessOf(const std::string& name) {
+    static constexpr std::string_view kMark = ".saving-";
+    const std::size_t mark = name.rfind(kMark);
+    if (mark == std::string::npos || mark == 0) {
+        return 0;
+    }
+    const std::string_view rest = std::string_view(name).substr(mark + kMark.size());
+    const std::size_t dash = rest.find('-');
+    if (dash == 0 || dash == std::string_view::npos || dash + 1 == rest.size()) {
+        return 0;
+    }
+    auto allDigits = [](std::string_view s) {
+        return s.find_first_not_of("0123456789") == std::string_view::npos;
+    };
+    const std::string_view pid = rest.substr(0, dash);
+    if (!allDigits(pid) || !allDigits(rest.substr(dash + 1)) || pid.size() > 9) {
+        return 0;
+    }
+    return static_cast<pid_t>(std::stol(std::string(pid)));
+}
+
+// A writer killed between creating its temporary file and renaming it leaves that file
+// behind; the next write into the directory removes those whose process no longer runs.
+void removeTemporariesOfEndedWriters(const std::filesystem::path& directory) {
+    std::error_code ec;
+    const std::filesystem::path dir = directory.empty() ? "." : directory;
+    std::filesystem::directory_iterator it(dir, ec);
+    for (; !ec && it != std::filesystem::directory_iterator(); it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        const pid_t pid = savingProcessOf(name);
+        if (pid <= 0 || pid == ::getpid()) {
+            continue;
+        }
+        if (::kill(pid, 0) == 0 || errno != ESRCH) {
+            continue; // still running, or not ours to judge
+        }
+        struct stat st {};
+        if (::lstat(it->path().c_str(), &st) == 0 && S_ISREG(st.st_mode)) {
+            ::unlink(it->path().c_str());
+        }
+    }
+}
+
 // A new file beside `real` under a name no one else uses; its descriptor, or -1 with
 // errno set.
 int createTemporary(const std::filesystem::path& real, std::filesystem::path& temp) {
@@ -83,6 +146,12 @@ void letGoOfReplacedFile(int fd) {
 } // namespace
 
 std::string systemErrorText(int error) {
+    if (error == EFBIG) {
+        // The limit on the size of the files this process may write (ulimit -f) was
+        // reached: as final as a full disk.
+        return "File too large (the limit on the size of files this process may write was "
+               "reached)";
+    }
     return std::generic_category().message(error);
 }
 
@@ -94,9 +163,13 @@ FileWriteResult writeFileAtomically(const std::filesystem::path& target, std::st
     // would only need the directory to be writable.
     struct stat old {};
     const bool exists = ::stat(real.c_str(), &old) == 0;
+    if (exists && !S_ISREG(old.st_mode)) {
+        return FileWriteResult{false, notARegularFile(old.st_mode)};
+    }
     if (exists && ::access(real.c_str(), W_OK) != 0) {
         return FileWriteResult{false, systemErrorText(errno)};
     }
+    removeTemporariesOfEndedWriters(real.parent_path());
 
     std::filesystem::path temp;
     const int fd = createTemporary(real, temp);

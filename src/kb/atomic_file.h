@@ -3,7 +3,10 @@
 // target, are flushed to disk, proven where the caller can prove them, and only then
 // renamed over the target. A crash at any moment leaves the old file or the new one,
 // whole; a failure leaves the target exactly as it was and removes the temporary file.
-// A target the user may not write is refused, not replaced. A symbolic link is followed:
+// A target the user may not write is refused, not replaced, and so is an existing target
+// that is not a regular file (a directory, named pipe, device or socket), before anything
+// is written. Temporary files that writers killed meanwhile left in the directory are
+// removed. A symbolic link is followed:
 // the file it points to is replaced (the temporary file lies beside that file) and the
 // link stays. The replacement keeps the permission bits, and the owner where allowed.
 // The replaced file is released on a thread of its own, after the call has returned.
@@ -35,7 +38,9 @@ struct AtomicWriteSteps {
 FileWriteResult writeFileAtomically(const std::filesystem::path& target, std::string_view bytes,
                                     const AtomicWriteSteps& steps = {});
 
-// The text of an errno value, as the reason of a failed write.
+// The text of an errno value, as the reason of a failed write. A file-size limit (EFBIG)
+// is reported like a full disk, provided SIGXFSZ is ignored so that the write fails
+// instead of ending the process.
 std::string systemErrorText(int error);
 
 } // namespace velm

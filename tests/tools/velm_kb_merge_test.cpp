@@ -83,7 +83,8 @@ TEST(VelmKbMerge, RefusalsWriteNothingAndSayWhyInOneLine) {
     } cases[] = {
         {"BASE missing", "", other, 2, "VELM Database file not found."},
         {"OTHER missing", base, "", 2, "VELM Database file not found."},
-        {"BASE without header", "plain", other, 2, "VELM Database file not found."},
+        {"BASE without header", "plain", other, 2,
+         "not a VELM Database file (it does not begin with \"[VELM\")"},
         {"OTHER without header", base, "plain", 3, "This is not a valid VELM Databse file"},
         {"BASE damaged", sealed(damaged), other, 3,
          "VELM Database file is correupted, please replace."},

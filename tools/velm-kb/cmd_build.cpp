@@ -1,6 +1,7 @@
 // velm-kb build: compiles the readable sources of a knowledge base into a database file.
 
 #include "command.h"
+#include "tool_support.h"
 
 #include "kb/database_writer.h"
 #include "kb/keys.h"
@@ -18,26 +19,29 @@ int runBuild(const std::vector<std::string>& args, std::ostream& out, std::ostre
         err << "usage: velm-kb build SRC_DIR OUT\n";
         return kExitUsage;
     }
+    if (refusesStandardOutput(args[1], "build", err)) {
+        return kExitUsage;
+    }
     std::vector<SourceError> errors;
     const SourceSet sources = readSourceDirectory(args[0], errors);
     if (!errors.empty()) {
         for (const auto& e : errors) {
-            err << e.toString() << "\n";
+            err << withShownName(e.toString(), args[0]) << "\n";
         }
         return kExitNotFound;
     }
     const auto kb = compileSources(sources, errors);
     if (!kb) {
         for (const auto& e : errors) {
-            err << e.toString() << "\n";
+            err << withShownName(e.toString(), args[0]) << "\n";
         }
-        err << "velm-kb build: " << errors.size() << " error(s); " << args[1]
+        err << "velm-kb build: " << errors.size() << " error(s); " << shownName(args[1])
             << " was not written\n";
         return kExitInvalidSources;
     }
     const SaveResult saved = writeDatabaseFile(args[1], *kb, databaseKey());
     if (!saved.ok) {
-        err << "velm-kb build: " << saved.error << "\n";
+        err << "velm-kb build: " << withShownName(saved.error, args[1]) << "\n";
         return kExitWriteFailed;
     }
     out << "built " << args[1] << ": syndromes=" << kb->syndromeCount()

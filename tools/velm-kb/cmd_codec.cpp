@@ -16,17 +16,21 @@ int decode(const std::vector<std::string>& args, std::ostream& out, std::ostream
         err << "usage: velm-kb decode IN [OUT]\n";
         return kExitUsage;
     }
-    const auto bytes = readWholeFile(args[0]);
+    std::string why;
+    const auto bytes = readInput(args[0], why);
     if (!bytes) {
-        err << "velm-kb decode: cannot read " << args[0] << "\n";
+        err << "velm-kb decode: cannot read " << shownName(args[0]) << ": " << why << "\n";
         return kExitNotFound;
     }
     const auto plain = openEnvelope(*bytes, databaseKey());
     if (!plain) {
-        err << "velm-kb decode: " << args[0] << " is not a VELM file (no \"[VELM\" header)\n";
+        err << "velm-kb decode: " << shownName(args[0])
+            << (bytes->empty() ? " is empty, not a VELM file\n"
+                               : " is not a VELM file (no \"[VELM\" header)\n");
         return kExitNotFound;
     }
-    if (args.size() == 2) {
+    // "-" as OUT: the plain text goes to standard output, as without OUT.
+    if (args.size() == 2 && args[1] != "-") {
         return writeWholeFile(args[1], *plain, err) ? kExitOk : kExitWriteFailed;
     }
     out.write(plain->data(), static_cast<std::streamsize>(plain->size()));
@@ -38,19 +42,24 @@ int encode(const std::vector<std::string>& args, std::ostream&, std::ostream& er
         err << "usage: velm-kb encode IN OUT\n";
         return kExitUsage;
     }
-    const auto plain = readWholeFile(args[0]);
+    if (refusesStandardOutput(args[1], "encode", err)) {
+        return kExitUsage;
+    }
+    std::string why;
+    const auto plain = readInput(args[0], why);
     if (!plain) {
-        err << "velm-kb encode: cannot read " << args[0] << "\n";
+        err << "velm-kb encode: cannot read " << shownName(args[0]) << ": " << why << "\n";
         return kExitNotFound;
     }
     return writeWholeFile(args[1], sealEnvelope(*plain, databaseKey()), err) ? kExitOk
                                                                              : kExitWriteFailed;
 }
 
-const CommandRegistrar decodeCommand({"decode", "IN [OUT]",
-                                      "writes the deciphered plain text of a database file "
-                                      "(to standard output without OUT)",
-                                      decode});
+const CommandRegistrar
+    decodeCommand({"decode", "IN [OUT]",
+                   "writes the deciphered plain text of a database file "
+                   "(to standard output without OUT or with OUT \"-\"; IN \"-\" is standard input)",
+                   decode});
 const CommandRegistrar encodeCommand({"encode", "IN OUT",
                                       "enciphers a plain-text database into a database file",
                                       encode});

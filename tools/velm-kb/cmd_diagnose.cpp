@@ -213,9 +213,20 @@ int diagnose(const std::vector<std::string>& args, std::ostream& out, std::ostre
         }
     }
 
-    const auto replyBytes = readWholeFile(*repliesFile);
+    const auto reportFile = parsed->option("report");
+    if (reportFile && refusesStandardOutput(*reportFile, "diagnose", err)) {
+        return kExitUsage;
+    }
+    if (*file == "-" && *repliesFile == "-") {
+        err << "velm-kb diagnose: standard input (\"-\") can be read once: give it to --kb or "
+               "to --replies, not both\n";
+        return kExitUsage;
+    }
+    std::string why;
+    const auto replyBytes = readInput(*repliesFile, why);
     if (!replyBytes) {
-        err << "velm-kb diagnose: cannot read the replies file " << *repliesFile << "\n";
+        err << "velm-kb diagnose: cannot read the replies file " << shownName(*repliesFile) << ": "
+            << why << "\n";
         return kExitNotFound;
     }
     LoadOutcome loaded;
@@ -251,7 +262,6 @@ int diagnose(const std::vector<std::string>& args, std::ostream& out, std::ostre
     const KnowledgeBaseIndex index(kb);
     buildCandidateFindingsList(state, kb, index);
 
-    const auto reportFile = parsed->option("report");
     ConsultationReport report = startConsultationReport(state);
 
     TranscriptPrompter transcript(replyLines(*replyBytes), out);

@@ -476,10 +476,20 @@ int edit(const std::vector<std::string>& args, std::ostream& out, std::ostream& 
                "[--date D]\n";
         return kExitUsage;
     }
+    if (refusesStandardOutput(*parsed->option("out"), "edit", err)) {
+        return kExitUsage;
+    }
+    if (*parsed->option("kb") == "-" && *parsed->option("script") == "-") {
+        err << "velm-kb edit: standard input (\"-\") can be read once: give it to --kb or to "
+               "--script, not both\n";
+        return kExitUsage;
+    }
     const std::filesystem::path scriptPath = *parsed->option("script");
-    const auto scriptText = readWholeFile(scriptPath);
+    std::string why;
+    const auto scriptText = readInput(scriptPath.string(), why);
     if (!scriptText) {
-        err << "velm-kb edit: cannot read the script " << scriptPath.string() << "\n";
+        err << "velm-kb edit: cannot read the script " << shownName(scriptPath.string()) << ": "
+            << why << "\n";
         return kExitUsage;
     }
     const auto lines = parseScript(*scriptText, scriptPath.filename().string(), err);

@@ -1,6 +1,7 @@
 // velm-kb export: writes any database file back as readable knowledge sources.
 
 #include "command.h"
+#include "tool_support.h"
 
 #include "kb/database_loader.h"
 #include "kb/keys.h"
@@ -17,19 +18,12 @@ int runExport(const std::vector<std::string>& args, std::ostream& out, std::ostr
         err << "usage: velm-kb export FILE DIR\n";
         return kExitUsage;
     }
-    const LoadOutcome loaded = loadDatabaseFile(args[0], databaseKey());
-    switch (loaded.status) {
-    case LoadStatus::Loaded:
-        break;
-    case LoadStatus::NotFound:
-        err << "velm-kb export: " << args[0] << ": not found or not a VELM database\n";
-        return kExitNotFound;
-    case LoadStatus::Corrupted:
-        err << "velm-kb export: " << args[0] << ": corrupted: " << loaded.detail << "\n";
-        return kExitCorrupted;
-    case LoadStatus::ReadFault:
-        err << "velm-kb export: " << args[0] << ": stops loading: " << loaded.detail << "\n";
-        return kExitReadFault;
+    if (refusesStandardOutput(args[1], "export", err)) {
+        return kExitUsage;
+    }
+    LoadOutcome loaded;
+    if (const int code = loadForTool(args[0], loaded, err); code != kExitOk) {
+        return code;
     }
     const KnowledgeBase& kb = loaded.kb;
 
@@ -49,11 +43,11 @@ int runExport(const std::vector<std::string>& args, std::ostream& out, std::ostr
         }
     }
     if (const std::string problem = writeSourceDirectory(kb, args[1]); !problem.empty()) {
-        err << "velm-kb export: " << problem << "\n";
+        err << "velm-kb export: " << withShownName(problem, args[1]) << "\n";
         return kExitWriteFailed;
     }
     out << "exported " << kb.syndromeCount() << " syndromes and " << kb.dictionary.size()
-        << " dictionary entries to " << args[1] << "\n";
+        << " dictionary entries to " << shownName(args[1]) << "\n";
     return kExitOk;
 }
 

@@ -2,10 +2,10 @@
 // source and the enciphered VELM.rtf of the program directory.
 
 #include "command.h"
+#include "tool_support.h"
 
 #include "kb/atomic_file.h"
 #include "kb/database_cipher.h"
-#include "kb/file_bytes.h"
 #include "kb/keys.h"
 
 #include <filesystem>
@@ -17,12 +17,15 @@ namespace {
 
 constexpr int kExitInvalidSources = 65;
 
-std::optional<std::string> readFile(const std::string& path) {
-    return readFileBytes(path);
-}
-
-bool writeFile(const std::string& path, const std::string& content) {
-    return writeFileAtomically(path, content).ok;
+// Writes OUT atomically; false after one line on `err` naming the file and the reason.
+bool writeFile(const char* command, const std::string& path, const std::string& content,
+               std::ostream& err) {
+    const FileWriteResult written = writeFileAtomically(path, content);
+    if (!written.ok) {
+        err << "velm-kb " << command << ": cannot write " << shownName(path) << ": "
+            << written.reason << "\n";
+    }
+    return written.ok;
 }
 
 int runSeal(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
@@ -30,16 +33,20 @@ int runSeal(const std::vector<std::string>& args, std::ostream& out, std::ostrea
         err << "usage: velm-kb seal-freetext IN.rtf OUT\n";
         return kExitUsage;
     }
-    const auto plain = readFile(args[0]);
+    if (refusesStandardOutput(args[1], "seal-freetext", err)) {
+        return kExitUsage;
+    }
+    std::string why;
+    const auto plain = readInput(args[0], why);
     if (!plain) {
-        err << "velm-kb seal-freetext: cannot read " << args[0] << "\n";
+        err << "velm-kb seal-freetext: cannot read " << shownName(args[0]) << ": " << why << "\n";
         return kExitNotFound;
     }
     // The rich-text control writes 7-bit RTF; the document must be the same.
     int line = 1;
     for (unsigned char c : *plain) {
         if (c >= 128) {
-            err << args[0] << ":" << line
+            err << shownName(args[0]) << ":" << line
                 << ": a byte above 127; write such characters as RTF escapes (\\'hh)\n";
             return kExitInvalidSources;
         }
@@ -48,11 +55,11 @@ int runSeal(const std::vector<std::string>& args, std::ostream& out, std::ostrea
         }
     }
     if (plain->find("!Z!") == std::string::npos) {
-        err << args[0] << ": no closing marker !Z!; the program could not add a block to it\n";
+        err << shownName(args[0])
+            << ": no closing marker !Z!; the program could not add a block to it\n";
         return kExitInvalidSources;
     }
-    if (!writeFile(args[1], sealEnvelope(*plain, freeTextKey()))) {
-        err << "velm-kb seal-freetext: cannot write " << args[1] << "\n";
+    if (!writeFile("seal-freetext", args[1], sealEnvelope(*plain, freeTextKey()), err)) {
         return kExitWriteFailed;
     }
     out << "sealed " << args[0] << " into " << args[1] << "\n";
@@ -64,18 +71,22 @@ int runOpen(const std::vector<std::string>& args, std::ostream& out, std::ostrea
         err << "usage: velm-kb open-freetext VELM.rtf OUT.rtf\n";
         return kExitUsage;
     }
-    const auto bytes = readFile(args[0]);
+    if (refusesStandardOutput(args[1], "open-freetext", err)) {
+        return kExitUsage;
+    }
+    std::string why;
+    const auto bytes = readInput(args[0], why);
     if (!bytes) {
-        err << "velm-kb open-freetext: cannot read " << args[0] << "\n";
+        err << "velm-kb open-freetext: cannot read " << shownName(args[0]) << ": " << why << "\n";
         return kExitNotFound;
     }
     const auto plain = openEnvelope(*bytes, freeTextKey());
     if (!plain) {
-        err << "velm-kb open-freetext: " << args[0] << " does not begin with [VELM\n";
+        err << "velm-kb open-freetext: " << shownName(args[0])
+            << (bytes->empty() ? " is empty\n" : " does not begin with [VELM\n");
         return kExitNotFound;
     }
-    if (!writeFile(args[1], *plain)) {
-        err << "velm-kb open-freetext: cannot write " << args[1] << "\n";
+    if (!writeFile("open-freetext", args[1], *plain, err)) {
         return kExitWriteFailed;
     }
     out << "opened " << args[0] << " into " << args[1] << "\n";

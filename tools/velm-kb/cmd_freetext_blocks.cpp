@@ -7,6 +7,7 @@
 #include "tool_support.h"
 
 #include "attachments/ui/free_text_document.h"
+#include "kb/database_cipher.h"
 #include "kb/keys.h"
 
 #include "plain_text_view.h"
@@ -56,13 +57,20 @@ std::string utf8(const QString& text) {
 // The document of `file`, or an exit code (2) with a message.
 int loadDocument(const std::string& file, const char* command, FreeTextDocument& document,
                  std::ostream& err) {
-    const auto rtf = readFreeTextRtf(file, freeTextKey());
-    if (!rtf) {
-        err << "velm-kb freetext " << command << ": " << file
-            << " is missing or does not begin with [VELM\n";
+    std::string why;
+    const auto bytes = readInput(file, why);
+    if (!bytes) {
+        err << "velm-kb freetext " << command << ": cannot read " << shownName(file) << ": " << why
+            << "\n";
         return kExitNotFound;
     }
-    document.loadRtf(*rtf);
+    const auto plain = openEnvelope(*bytes, freeTextKey());
+    if (!plain) {
+        err << "velm-kb freetext " << command << ": " << shownName(file)
+            << (bytes->empty() ? " is empty\n" : " does not begin with [VELM\n");
+        return kExitNotFound;
+    }
+    document.loadRtf(QByteArray(plain->data(), static_cast<qsizetype>(plain->size())));
     return kExitOk;
 }
 
@@ -90,7 +98,7 @@ int blocks(const std::vector<std::string>& args, std::ostream& out, std::ostream
     }
     const FreeTextBlocks found = findFreeTextBlocks(document.plainText());
     if (!found.anyClosingMarker) {
-        err << "velm-kb freetext blocks: " << args[0] << " holds no !Z!\n";
+        err << "velm-kb freetext blocks: " << shownName(args[0]) << " holds no !Z!\n";
         return kExitCorrupted;
     }
     for (const FreeTextBlock& block : found.blocks) {
@@ -151,9 +159,14 @@ int set(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
     }
     const std::string& file = positional[0];
     const std::string& name = positional[1];
-    const auto body = readWholeFile(positional[2]);
+    if (refusesStandardOutput(file, "freetext set", err)) {
+        return kExitUsage;
+    }
+    std::string why;
+    const auto body = readInput(positional[2], why);
     if (!body) {
-        err << "velm-kb freetext set: cannot read " << positional[2] << "\n";
+        err << "velm-kb freetext set: cannot read " << shownName(positional[2]) << ": " << why
+            << "\n";
         return kExitNotFound;
     }
     FreeTextDocument document;
@@ -189,7 +202,8 @@ int set(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
 
     const FreeTextDocument::Opened opened = document.openBlock(wanted);
     if (opened == FreeTextDocument::Opened::Corrupted) {
-        err << "velm-kb freetext set: " << file << " holds no !Z! to add a block behind\n";
+        err << "velm-kb freetext set: " << shownName(file)
+            << " holds no !Z! to add a block behind\n";
         return kExitCorrupted;
     }
     const QByteArray oldRtf = document.bodyRtf();
@@ -204,7 +218,8 @@ int set(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
     }
     document.replaceBody(newRtf);
     if (const FileWriteResult written = document.write(file, freeTextKey()); !written.ok) {
-        err << "velm-kb freetext set: cannot write " << file << ": " << written.reason << "\n";
+        err << "velm-kb freetext set: cannot write " << shownName(file) << ": " << written.reason
+            << "\n";
         return kExitWriteFailed;
     }
     if (opened == FreeTextDocument::Opened::Added) {

@@ -33,7 +33,7 @@ int runLint(const std::vector<std::string>& args, std::ostream& out, std::ostrea
         }
         if (!kb) {
             for (const auto& e : errors) {
-                err << e.toString() << "\n";
+                err << withShownName(e.toString(), args[0]) << "\n";
             }
             return errors.empty() ? kExitNotFound : kExitInvalidSources;
         }

@@ -32,6 +32,14 @@ int merge(const std::vector<std::string>& args, std::ostream& out, std::ostream&
     const std::filesystem::path base = args[0];
     const std::filesystem::path other = args[1];
     const std::filesystem::path target = args[2];
+    if (refusesStandardOutput(args[2], "merge", err)) {
+        return kExitUsage;
+    }
+    if (args[0] == "-" && args[1] == "-") {
+        err << "velm-kb merge: standard input (\"-\") can be read once: BASE and OTHER cannot "
+               "both be \"-\"\n";
+        return kExitUsage;
+    }
     if (sameFile(target, base) || sameFile(target, other)) {
         err << "velm-kb merge: OUT must be another file than BASE and OTHER, which are never "
                "changed.\n";
@@ -39,36 +47,44 @@ int merge(const std::vector<std::string>& args, std::ostream& out, std::ostream&
     }
 
     LoadOutcome first;
-    if (const int code = loadForTool(base, first, err); code != kExitOk) {
+    if (const int code = loadForTool(args[0], first, err); code != kExitOk) {
         return code;
     }
     if (first.kb.codeScale == CodeScale::FiveDigit) {
-        err << "velm-kb merge: " << base.string() << ": " << kMemoryOldVersionMessage << "\n";
+        err << "velm-kb merge: " << shownName(args[0]) << ": " << kMemoryOldVersionMessage << "\n";
         return kExitCannotMerge;
     }
 
     const std::string key = databaseKey();
-    const SecondDatabase second = loadSecondDatabase(other, key);
+    const std::string otherName = shownName(args[1] == "-" ? "standard input" : args[1]);
+    std::string why;
+    const std::optional<std::string> otherBytes = readInput(args[1], why);
+    if (!otherBytes) {
+        err << "velm-kb merge: " << otherName << ": " << kSecondDatabaseNotFoundMessage << " ("
+            << why << ")\n";
+        return kExitNotFound;
+    }
+    const SecondDatabase second = readSecondDatabase(*otherBytes, key);
     switch (second.status) {
     case SecondDatabaseStatus::Loaded:
         break;
     case SecondDatabaseStatus::Unreadable:
-        err << "velm-kb merge: " << other.string() << ": " << kSecondDatabaseNotFoundMessage
-            << "\n";
+        err << "velm-kb merge: " << otherName << ": " << kSecondDatabaseNotFoundMessage << "\n";
         return kExitNotFound;
     case SecondDatabaseStatus::NotVelm:
-        err << "velm-kb merge: " << other.string() << ": " << kNotAVelmDatabaseMessage << "\n";
+        err << "velm-kb merge: " << otherName << ": " << kNotAVelmDatabaseMessage
+            << (otherBytes->empty() ? " (the file is empty)" : "") << "\n";
         return kExitCorrupted;
     case SecondDatabaseStatus::Corrupted:
-        err << "velm-kb merge: " << other.string() << ": " << kSecondDatabaseCorruptedMessage
-            << " (" << second.detail << ")\n";
+        err << "velm-kb merge: " << otherName << ": " << kSecondDatabaseCorruptedMessage << " ("
+            << second.detail << ")\n";
         return kExitCorrupted;
     case SecondDatabaseStatus::ReadFault:
-        err << "velm-kb merge: " << other.string()
-            << ": the database stops loading: " << second.detail << "\n";
+        err << "velm-kb merge: " << otherName << ": the database stops loading: " << second.detail
+            << "\n";
         return kExitReadFault;
     case SecondDatabaseStatus::OldVersion:
-        err << "velm-kb merge: " << other.string() << ": " << kOldVersionDatabaseMessage << "\n";
+        err << "velm-kb merge: " << otherName << ": " << kOldVersionDatabaseMessage << "\n";
         return kExitCannotMerge;
     }
 
@@ -80,7 +96,8 @@ int merge(const std::vector<std::string>& args, std::ostream& out, std::ostream&
 
     const FileWriteResult written = writeMergedDatabaseFile(target, merged.merged->kb, key);
     if (!written.ok) {
-        err << "velm-kb merge: cannot write " << target.string() << ": " << written.reason << ".\n";
+        err << "velm-kb merge: cannot write " << shownName(args[2]) << ": " << written.reason
+            << ".\n";
         return kExitWriteFailed;
     }
     out << mergeSummaryLine(*merged.merged) << "\n";

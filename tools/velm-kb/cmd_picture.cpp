@@ -2,10 +2,10 @@
 // directory (head enciphered, marker inserted), and the bytes it displays.
 
 #include "command.h"
+#include "tool_support.h"
 
 #include "attachments/picture_cipher.h"
 #include "kb/atomic_file.h"
-#include "kb/file_bytes.h"
 #include "kb/keys.h"
 
 #include <filesystem>
@@ -20,9 +20,13 @@ int picture(const std::vector<std::string>& args, std::ostream& out, std::ostrea
         return kExitUsage;
     }
     const bool seal = args[0] == "seal";
-    const std::optional<std::string> in = readFileBytes(args[1]);
+    if (refusesStandardOutput(args[2], "picture", err)) {
+        return kExitUsage;
+    }
+    std::string why;
+    const std::optional<std::string> in = readInput(args[1], why);
     if (!in) {
-        err << "velm-kb picture: cannot read " << args[1] << "\n";
+        err << "velm-kb picture: cannot read " << shownName(args[1]) << ": " << why << "\n";
         return kExitNotFound;
     }
     const std::string key = pictureKey();
@@ -59,7 +63,8 @@ int picture(const std::vector<std::string>& args, std::ostream& out, std::ostrea
         bytes = std::move(opened->bytes);
     }
     if (const FileWriteResult written = writeFileAtomically(args[2], bytes); !written.ok) {
-        err << "velm-kb picture: cannot write " << args[2] << ": " << written.reason << "\n";
+        err << "velm-kb picture: cannot write " << shownName(args[2]) << ": " << written.reason
+            << "\n";
         return kExitWriteFailed;
     }
     out << line << "\n";

@@ -39,7 +39,17 @@ int pictures(const std::vector<std::string>& args, std::ostream& out, std::ostre
     if (const int code = loadForTool(*parsed->option("kb"), outcome, err); code != kExitOk) {
         return code;
     }
-    const PicturesDirectory dir = PicturesDirectory::at(*parsed->option("dir"));
+    // A directory that is not there is said once, rather than every picture as missing.
+    const std::string dirName = *parsed->option("dir");
+    std::error_code ec;
+    const auto dirStatus = std::filesystem::status(dirName, ec);
+    if (!std::filesystem::is_directory(dirStatus)) {
+        err << "velm-kb pictures: " << shownName(dirName)
+            << (std::filesystem::exists(dirStatus) ? ": not a directory\n"
+                                                   : ": no such pictures directory\n");
+        return kExitNotFound;
+    }
+    const PicturesDirectory dir = PicturesDirectory::at(dirName);
     bool allPresent = true;
     for (const Syndrome& s : outcome.kb.syndromes) {
         for (const std::string& entry : s.pictureEntries()) {
@@ -65,7 +75,8 @@ int pictures(const std::vector<std::string>& args, std::ostream& out, std::ostre
 const CommandRegistrar picturesCommand(
     {"pictures", "--kb FILE --dir DIR",
      "one line per picture entry: present-sealed|present-plain|missing|unsafe, syndrome, file "
-     "name, legend (exit 0 all present, 1 otherwise, 2 not found, 3 corrupted, 4 read fault)",
+     "name, legend (exit 0 all present, 1 otherwise, 2 FILE or DIR not found, 3 corrupted, 4 read "
+     "fault)",
      pictures});
 
 } // namespace

@@ -30,9 +30,11 @@ int sortReferences(const std::vector<std::string>& args, std::ostream& out, std:
             return kExitNotFound;
         }
     } else {
-        const auto bytes = readWholeFile(args[0]);
+        std::string why;
+        const auto bytes = readInput(args[0], why);
         if (!bytes) {
-            err << "velm-kb references sort: cannot read " << args[0] << "\n";
+            err << "velm-kb references sort: cannot read " << shownName(args[0]) << ": " << why
+                << "\n";
             return kExitNotFound;
         }
         input = *bytes;

@@ -19,6 +19,9 @@ int resave(const std::vector<std::string>& args, std::ostream&, std::ostream& er
                "[--syndrome NAME]\n";
         return kExitUsage;
     }
+    if (refusesStandardOutput(parsed->positional[1], "resave", err)) {
+        return kExitUsage;
+    }
     LoadOutcome outcome;
     if (const int code = loadForTool(parsed->positional[0], outcome, err); code != kExitOk) {
         return code;
@@ -32,7 +35,7 @@ int resave(const std::vector<std::string>& args, std::ostream&, std::ostream& er
     const SaveResult result =
         saveDatabase(outcome.kb, parsed->positional[1], databaseKey(), context);
     if (!result.ok) {
-        err << "velm-kb resave: " << result.error << "\n";
+        err << "velm-kb resave: " << withShownName(result.error, parsed->positional[1]) << "\n";
         return kExitWriteFailed;
     }
     return kExitOk;
