@@ -154,10 +154,13 @@ TEST_F(DiagnoseTool, ReportWritesTheRunAsTextAndLeavesTheTranscriptAlone) {
          {"Selected findings:\n  Cataract\n  Ectopia lentis\n",
           "Thresholds: findings asked from 90% or from value 5\n",
           "Questions and answers:\n  Caf\xC3\xA9-au-lait? [Alpha]:   y\n  Which eye is affected?",
-          ": (cancelled)\n  Which eye is affected?", ": 2 (Bilateral)\n\nEliminated:",
-          "Eliminated:\n  Beta: ", "The knowledge base is sample content"}) {
+          ": 2 (Bilateral)\n\nEliminated:", "Eliminated:\n  Beta: ",
+          "The knowledge base is sample content"}) {
         EXPECT_NE(text.find(part), std::string::npos) << part << "\nin\n" << text;
     }
+    // The cancelled box was put again: only the reply it accepted is the answer.
+    EXPECT_EQ(text.find("(cancelled)"), std::string::npos) << text;
+    EXPECT_EQ(text.find("Which eye is affected?"), text.rfind("Which eye is affected?")) << text;
 }
 
 TEST_F(DiagnoseTool, ReportThatCannotBeWrittenFails) {
