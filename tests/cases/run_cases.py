@@ -3,7 +3,8 @@
 
 Compiles KNOWLEDGE_DIR with `velm-kb build`, runs each CASES_DIR/*.case through
 `velm-kb diagnose` exactly as the CTest case runner does, and prints one line a case
-(OK/BAD, the expected syndrome, what came first, rank, questions) and a summary: the
+(OK/BAD, the expected syndrome, what came first, rank, questions; BAD also when the run
+puts more or fewer boxes than the case has replies) and a summary: the
 share ranked first and in the top three, and the median and largest number of
 questions. Exits 1 when any case does not rank its syndrome first.
 
@@ -101,7 +102,10 @@ def main():
                 subprocess.run(cmd, capture_output=True, text=True)
                 case = read_case(f)
             first, rank, questions, error = run_case(velm_kb, expert, case, tmp)
-            ok = first == case["expect"]
+            if not error and questions != len(case["replies"]):
+                error = (f"the run put {questions} boxes for {len(case['replies'])} replies "
+                         "(--regenerate writes them again)")
+            ok = first == case["expect"] and not error
             results.append((rank, questions))
             detail = error or f"first {first}, rank {rank}, {questions} questions"
             print(f"{'OK ' if ok else 'BAD'} {f.stem}: {detail}")
