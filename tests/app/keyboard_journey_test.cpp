@@ -145,7 +145,7 @@ class Journey : public QObject {
         }
         const Step& step = steps_[next_];
         if (!matches(step.expected, active)) {
-            if (++waited_ > 200) {
+            if (++waited_ > 600) { // 15 s: a loaded machine may be slow, a lost focus never comes
                 failure_ =
                     QStringLiteral("step %1 (%2): the active window is %3, the focus on %4")
                         .arg(next_ + 1)
@@ -242,7 +242,7 @@ void KeyboardJourneyTest::fromTheMainMenuToAReportAndThroughTheSyndromesList() {
     ProgramFixture f;
     MainForm menu(f.context);
     menu.show();
-    QVERIFY(QTest::qWaitForWindowActive(&menu));
+    QVERIFY(QTest::qWaitForWindowActive(&menu, 20000));
     QApplication::clipboard()->clear();
 
     std::vector<Step> steps = {
