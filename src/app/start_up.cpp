@@ -17,9 +17,12 @@ QString messageText(std::string_view text) {
 } // namespace
 
 std::string StartUp::partlyReadText(int syndromesRead) {
-    return "The VELM database file 'expert.txt' was not read completely: only " +
-           std::to_string(syndromesRead) + (syndromesRead == 1 ? " syndrome" : " syndromes") +
-           " could be read. You can look at them, but changes cannot be saved.";
+    const std::string read =
+        syndromesRead == 0   ? std::string("none of its syndromes could be read")
+        : syndromesRead == 1 ? std::string("only 1 syndrome could be read")
+                             : "only " + std::to_string(syndromesRead) + " syndromes could be read";
+    return "The VELM database file 'expert.txt' was not read completely: " + read +
+           ". You can look at what was read, but changes cannot be saved.";
 }
 
 bool StartUp::run(AppContext& context, QWidget* messageParent) {
