@@ -6,6 +6,8 @@
 #include "kb/database_loader.h"
 #include "kb/keys.h"
 
+#include <string>
+
 namespace velm {
 
 namespace {
@@ -13,6 +15,15 @@ QString messageText(std::string_view text) {
     return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
 }
 } // namespace
+
+std::string StartUp::partlyReadText(int syndromesRead) {
+    const std::string read =
+        syndromesRead == 0   ? std::string("none of its syndromes could be read")
+        : syndromesRead == 1 ? std::string("only 1 syndrome could be read")
+                             : "only " + std::to_string(syndromesRead) + " syndromes could be read";
+    return "The VELM database file 'expert.txt' was not read completely: " + read +
+           ". You can look at what was read, but changes cannot be saved.";
+}
 
 bool StartUp::run(AppContext& context, QWidget* messageParent) {
     if (const auto problem = keyOverrideProblem()) {
@@ -37,6 +48,12 @@ bool StartUp::run(AppContext& context, QWidget* messageParent) {
                                 MessageButtons::Ok);
         break;
     case LoadStatus::ReadFault:
+        // The tables hold only the part read before the fault: the user must know before
+        // working on them, since no save will be allowed.
+        context.dialogs.message(messageParent,
+                                messageText(partlyReadText(outcome.kb.syndromeCount())), QString(),
+                                MessageButtons::Ok, MessageIcon::Exclamation);
+        break;
     case LoadStatus::Loaded:
         break;
     }

@@ -27,10 +27,6 @@ EditingSaveOutcome saveEditedDatabase(KnowledgeBaseStore& store, EditingState& e
     store.markSaved();
     outcome.saved = true;
     outcome.message = {kChangesSavedText, "", EditButtons::Ok, EditIcon::None};
-    editing.syndromeDataModified = false;
-    editing.pendingChanges = false;
-    editing.listChanged = false;
-    editing.saveNow = false;
     return outcome;
 }
 

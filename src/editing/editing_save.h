@@ -1,8 +1,8 @@
 #pragma once
 // The one saver of the editing screens: the change-log entry and the proven write of
 // expert.txt, refused outright when the tables in memory are not a whole loaded file.
-// On success the store counts as saved and the unsaved-changes flags are cleared; on
-// failure the flags stay as they were, so the user is asked again on leaving.
+// On success the store counts as saved; on failure its changes stay unsaved, so the user
+// is asked again on leaving.
 
 #include "editing/edit_outcome.h"
 #include "editing/editing_state.h"

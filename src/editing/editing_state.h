@@ -1,7 +1,8 @@
 #pragma once
-// The process-wide values of the editing path: which syndrome is current, what has
-// changed and not been saved yet, and the findings the pickers hand back to the
-// syndrome findings editor. Owned by AppContext.
+// The process-wide values of the editing path: which syndrome is current and the
+// findings the pickers hand back to the syndrome findings editor. Owned by AppContext.
+// Whether anything is unsaved is never kept here: KnowledgeBaseStore::hasUnsavedChanges()
+// answers it from the tables' revisions.
 
 #include "kb/knowledge_base.h"
 
@@ -25,12 +26,13 @@ struct EditingState {
     // Set by the syndromes list.
     std::int16_t currentSyndromeIndex = 0; // 1-based list index of the clicked line; 0 none
     std::string currentSyndromeName;       // empty when no syndrome is open
-    bool listChanged = false;
-    bool saveNow = false;
 
     // Set by the syndrome findings editor and the screens it opens.
+    // Noted by the attachment screens when they change the syndrome's lists. Nothing
+    // decides on it: whether to ask about unsaved work is the store's to say.
     bool syndromeDataModified = false;
-    bool pendingChanges = false;
+    // The pickers were left with Yes: the findings editor adds the picks when it shows.
+    bool picksConfirmed = false;
     FindingsFilter findingsFilter = FindingsFilter::Both;
     // Slots 1..pickedCount are used (pickedFindings[0] is slot 1); the findings editor
     // sizes the vector to kPickedFindingSlots before it opens a picker.

@@ -182,22 +182,16 @@ std::optional<EditMessage> leavePickersQuestion(const EditingState& editing) {
                        kQuestionTitle, EditButtons::YesNoCancel, EditIcon::Question};
 }
 
-bool answerLeavePickers(EditingState& editing, std::optional<EditAnswer> answer,
-                        bool dictionaryChanged) {
+bool answerLeavePickers(EditingState& editing, std::optional<EditAnswer> answer) {
     if (answer == EditAnswer::Cancel) {
         return false;
     }
     if (answer == EditAnswer::No) {
-        editing.syndromeDataModified = false;
+        editing.picksConfirmed = false;
         editing.pickedFindings.assign(kPickedFindingSlots, PickedFinding{});
         editing.pickedCount = 0;
     } else if (answer == EditAnswer::Yes) {
-        editing.syndromeDataModified = true;
-        editing.pendingChanges = true;
-    }
-    if (dictionaryChanged) {
-        editing.syndromeDataModified = true;
-        editing.pendingChanges = true;
+        editing.picksConfirmed = true;
     }
     editing.pickerTopic.clear();
     return true;

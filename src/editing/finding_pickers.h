@@ -55,8 +55,9 @@ EditOutcome unpickFinding(EditingState& editing, const std::string& comboText);
 // The question on leaving the pickers; nothing when there are no picks.
 std::optional<EditMessage> leavePickersQuestion(const EditingState& editing);
 // Applies the answer (nothing when no question was asked); false: stay on the screen.
-bool answerLeavePickers(EditingState& editing, std::optional<EditAnswer> answer,
-                        bool dictionaryChanged);
+// Yes confirms the picks; No empties them. Dictionary edits made on the way need no
+// note here: they are unsaved changes of the store, which every exit question reads.
+bool answerLeavePickers(EditingState& editing, std::optional<EditAnswer> answer);
 
 std::string findingPickerHelpText();
 

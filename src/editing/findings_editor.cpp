@@ -34,11 +34,6 @@ bool endsInBang(const std::string& text) {
     return !text.empty() && text.back() == '!';
 }
 
-void markChanged(EditingState& editing) {
-    editing.syndromeDataModified = true;
-    editing.pendingChanges = true;
-}
-
 void emptyPicks(EditingState& editing) {
     editing.pickedFindings.assign(kPickedFindingSlots, PickedFinding{});
     editing.pickedCount = 0;
@@ -112,7 +107,7 @@ FindingEditStart beginFindingEdit(const FindingLine& selected) {
     return start;
 }
 
-EditOutcome applyFindingEdit(KnowledgeBaseStore& store, EditingState& editing, int row,
+EditOutcome applyFindingEdit(KnowledgeBaseStore& store, EditingState& /*editing*/, int row,
                              const PendingFindingEdit& pending, const std::string& percentBox,
                              const std::string& valueBox,
                              const std::vector<FindingLine>& otherLines) {
@@ -161,7 +156,6 @@ EditOutcome applyFindingEdit(KnowledgeBaseStore& store, EditingState& editing, i
         entry.value = newValue;
         s.weightTotal = total;
     });
-    markChanged(editing);
     return EditOutcome::appliedAt(row);
 }
 
@@ -176,7 +170,7 @@ EditOutcome noFindingSelectedForDelete() {
                                 EditIcon::Exclamation);
 }
 
-EditOutcome deleteSyndromeFinding(KnowledgeBaseStore& store, EditingState& editing, int row,
+EditOutcome deleteSyndromeFinding(KnowledgeBaseStore& store, EditingState& /*editing*/, int row,
                                   FindingCode code) {
     if (row < 1 || row > store.kb().syndromeCount()) {
         return EditOutcome::missing("no syndrome is open");
@@ -196,7 +190,6 @@ EditOutcome deleteSyndromeFinding(KnowledgeBaseStore& store, EditingState& editi
         s.findings.erase(s.findings.begin() + position);
         s.weightTotal = total;
     });
-    markChanged(editing);
     return EditOutcome::appliedAt(row);
 }
 
@@ -232,27 +225,20 @@ EditOutcome addPickedFindings(KnowledgeBaseStore& store, EditingState& editing, 
         }
         s.weightTotal = total;
     });
-    markChanged(editing);
     return EditOutcome::appliedAt(row);
 }
 
 void setFindingsFilter(EditingState& editing, FindingsFilter filter) {
     editing.findingsFilter = filter;
-    editing.syndromeDataModified = false;
 }
 
-bool saveButtonEnabled(const EditingState& editing) {
-    return editing.pendingChanges || editing.syndromeDataModified;
-}
-
-void notePendingChanges(EditingState& editing) {
-    if (editing.syndromeDataModified) {
-        editing.pendingChanges = true;
-    }
+bool saveButtonEnabled(const KnowledgeBaseStore& store) {
+    return store.hasUnsavedChanges();
 }
 
 void preparePickers(EditingState& editing, std::int16_t side) {
     emptyPicks(editing);
+    editing.picksConfirmed = false;
     editing.pickerSide = side;
     editing.pickerTopic.clear();
 }
@@ -320,8 +306,18 @@ std::string findingsEditorHelpText() {
            end + "Press F1 for additional help." + end;
 }
 
-std::optional<EditMessage> findingsEditorExitQuestion(const EditingState& editing) {
-    if (!editing.listChanged && !editing.pendingChanges && !editing.syndromeDataModified) {
+void openFindingsEditor(KnowledgeBaseStore& store, EditingState& editing,
+                        const std::string& syndromeName) {
+    editing.currentSyndromeName = syndromeName;
+    editing.findingsFilter = FindingsFilter::Both;
+    emptyPicks(editing);
+    editing.picksConfirmed = false;
+    editing.pickerTopic.clear();
+    store.takeCheckpoint();
+}
+
+std::optional<EditMessage> findingsEditorExitQuestion(const KnowledgeBaseStore& store) {
+    if (!store.hasUnsavedChanges()) {
         return std::nullopt;
     }
     return EditMessage{"Save changes to the VELM database.\r"
@@ -330,11 +326,16 @@ std::optional<EditMessage> findingsEditorExitQuestion(const EditingState& editin
                        kQuestionTitle, EditButtons::YesNo, EditIcon::Question};
 }
 
-void closeFindingsEditor(EditingState& editing, bool unsavedAfterFailedSave) {
+void closeFindingsEditor(KnowledgeBaseStore& store, EditingState& editing,
+                         FindingsEditorExit exit) {
+    if (exit == FindingsEditorExit::DiscardChanges) {
+        store.restoreCheckpoint();
+    } else {
+        store.dropCheckpoint();
+    }
     emptyPicks(editing);
+    editing.picksConfirmed = false;
     editing.syndromeDataModified = false;
-    editing.pendingChanges = false;
-    editing.listChanged = unsavedAfterFailedSave;
     editing.currentSyndromeName.clear();
     editing.pickerTopic.clear();
 }

@@ -74,12 +74,10 @@ EditOutcome addPickedFindings(KnowledgeBaseStore& store, EditingState& editing, 
 // The filter buttons.
 void setFindingsFilter(EditingState& editing, FindingsFilter filter);
 
-// Whether the save button is enabled and flashing.
-bool saveButtonEnabled(const EditingState& editing);
-// A timer tick or an activation: pending changes follow the modified flag.
-void notePendingChanges(EditingState& editing);
+// Whether the save button is enabled and flashing: the store holds unsaved changes.
+bool saveButtonEnabled(const KnowledgeBaseStore& store);
 
-// Opening the pickers: picks allocated anew, the side set.
+// Opening the pickers: picks allocated anew (none confirmed), the side set.
 void preparePickers(EditingState& editing, std::int16_t side);
 
 // The attachment buttons: the message to show first (nothing when the syndrome has
@@ -94,11 +92,26 @@ std::string findingsEditorHelpText();
 inline constexpr const char* kCannotEditHiddenFinding =
     "You can delete a finding that ends in '!' but not edit it";
 
-// The question on the way out; nothing when no change is pending.
-std::optional<EditMessage> findingsEditorExitQuestion(const EditingState& editing);
-// Whatever the answer: picks emptied, flags cleared, no current syndrome. A change the
-// save could not write keeps the list's flag, so the list asks again.
-void closeFindingsEditor(EditingState& editing, bool unsavedAfterFailedSave);
+// Opening a syndrome's findings: it becomes current, the filter shows both sides, the
+// picks are emptied, and the store remembers the tables as they are, so that leaving
+// with No can bring them back.
+void openFindingsEditor(KnowledgeBaseStore& store, EditingState& editing,
+                        const std::string& syndromeName);
+
+// The question on the way out; nothing when the store holds no unsaved change (changes
+// made in the syndromes list before opening count too: the question covers them).
+std::optional<EditMessage> findingsEditorExitQuestion(const KnowledgeBaseStore& store);
+
+enum class FindingsEditorExit {
+    KeepChanges,    // saved, no question, or a save that failed (the list asks again)
+    DiscardChanges, // No: "the changes you made will be lost"
+};
+// Whatever the answer: picks emptied, no current syndrome. DiscardChanges puts back the
+// tables as they were when the syndrome was opened or last saved while it was open,
+// whichever is later: its findings, weight total, picture and reference lists, and the
+// dictionary edits made from it (with a deleted finding's removal from other syndromes).
+// Changes made in the syndromes list before the opening stay, still unsaved.
+void closeFindingsEditor(KnowledgeBaseStore& store, EditingState& editing, FindingsEditorExit exit);
 
 // The refusal of a change whose weight total the file could not carry.
 inline constexpr const char* kWeightTotalNotStorable =

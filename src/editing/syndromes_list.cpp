@@ -139,8 +139,8 @@ MimAnswer readMimAnswer(const std::optional<std::string>& answer) {
     return {MimReading::Accept, static_cast<std::int32_t>(value)};
 }
 
-EditOutcome addSyndrome(KnowledgeBaseStore& store, EditingState& editing, const std::string& name,
-                        std::int32_t mim) {
+EditOutcome addSyndrome(KnowledgeBaseStore& store, EditingState& /*editing*/,
+                        const std::string& name, std::int32_t mim) {
     if (!roomForAnotherSyndrome(store.kb())) {
         return EditOutcome::refused(kSyndromesListFull, "", false, EditIcon::Exclamation);
     }
@@ -148,7 +148,6 @@ EditOutcome addSyndrome(KnowledgeBaseStore& store, EditingState& editing, const 
         return EditOutcome::refused(kSyndromeNameNotStorable);
     }
     const int row = store.edit([&](KnowledgeBase& kb) { return addNewSyndrome(kb, name, mim); });
-    editing.listChanged = true;
     EditOutcome outcome = EditOutcome::appliedAt(row);
     outcome.message = EditMessage{
         "Syndrome added, please select this new syndrome from the list and "
@@ -189,7 +188,6 @@ EditOutcome renameSyndrome(KnowledgeBaseStore& store, EditingState& editing, int
     if (!syndromeNameFitsFile(newName) || store.index().syndromeRow(newName) != 0) {
         return EditOutcome::refused(kSyndromeNameNotStorable);
     }
-    editing.saveNow = true;
     int row = oldRow;
     // Row 1 of the picture and reference lists repeats the syndrome's name: it follows
     // the new name, or the file would carry lines that begin with a name no syndrome has.
@@ -217,17 +215,15 @@ EditOutcome renameSyndrome(KnowledgeBaseStore& store, EditingState& editing, int
         // The move deletes the old syndrome by its name, which makes it current.
         editing.currentSyndromeName = oldName;
     }
-    editing.listChanged = true;
     return EditOutcome::appliedAt(row);
 }
 
-EditOutcome changeSyndromeMim(KnowledgeBaseStore& store, EditingState& editing, int row,
+EditOutcome changeSyndromeMim(KnowledgeBaseStore& store, EditingState& /*editing*/, int row,
                               std::int32_t mim) {
     if (row < 1 || row > store.kb().syndromeCount()) {
         return EditOutcome::missing("no syndrome is selected");
     }
     store.edit([&](KnowledgeBase& kb) { kb.syndrome(row).mim = mim; });
-    editing.listChanged = true;
     return EditOutcome::appliedAt(row);
 }
 
@@ -255,8 +251,8 @@ std::string syndromesListHelpText() {
            end + "Press F1 for additional help." + end;
 }
 
-std::optional<EditMessage> syndromesListExitQuestion(const EditingState& editing) {
-    if (!editing.listChanged) {
+std::optional<EditMessage> syndromesListExitQuestion(const KnowledgeBaseStore& store) {
+    if (!store.hasUnsavedChanges()) {
         return std::nullopt;
     }
     return EditMessage{" Save changes to syndromes list?\rPress YES to add, NO to discharge.\r\r",

@@ -60,24 +60,24 @@ struct MimAnswer {
 // fits 32 bits are accepted; anything else is asked again.
 MimAnswer readMimAnswer(const std::optional<std::string>& answer);
 
-// Adds the syndrome `name` (checked by commitSyndromeEntry) at its sorted row; sets the
-// list-changed flag. The outcome's row is the new row, its message the information box.
+// Adds the syndrome `name` (checked by commitSyndromeEntry) at its sorted row, unsaved
+// until the next save. The outcome's row is the new row, its message the information box.
 EditOutcome addSyndrome(KnowledgeBaseStore& store, EditingState& editing, const std::string& name,
                         std::int32_t mim);
 
 std::string renameConfirmText(const std::string& oldName, const std::string& entryText);
 
 // Renames the syndrome of `oldRow` to `newName`: in place when the name keeps the row's
-// place in the order, otherwise by moving the syndrome with everything it owns. Sets
-// the list-changed and save-now flags; a move makes the old name the current syndrome
-// name. The outcome's row is the syndrome's row afterwards. The caller saves next.
+// place in the order, otherwise by moving the syndrome with everything it owns. A move
+// makes the old name the current syndrome name. The outcome's row is the syndrome's row afterwards.
+// The caller saves next.
 EditOutcome renameSyndrome(KnowledgeBaseStore& store, EditingState& editing, int oldRow,
                            const std::string& newName, bool databaseLoaded);
 
 // Whether a rename to `newName` keeps the syndrome in `oldRow`.
 bool renameStaysInPlace(const KnowledgeBase& kb, int oldRow, const std::string& newName);
 
-// Sets the MIM number of `row`; sets the list-changed flag.
+// Sets the MIM number of `row`, unsaved until the next save.
 EditOutcome changeSyndromeMim(KnowledgeBaseStore& store, EditingState& editing, int row,
                               std::int32_t mim);
 
@@ -90,8 +90,9 @@ inline constexpr const char* kRenameHeading = "Edit Syndrome Name:";
 inline constexpr const char* kSyndromesListCaption = "Exper System (VELM) - Syndromes List";
 inline constexpr const char* kSyndromeLimitTooltip = "Can have a maximum of 2000 syndromes";
 std::string syndromesListHelpText();
-// The question asked when the list closes with changes; nothing when the flag is clear.
-std::optional<EditMessage> syndromesListExitQuestion(const EditingState& editing);
+// The question asked when the list closes while the store holds unsaved changes;
+// nothing otherwise.
+std::optional<EditMessage> syndromesListExitQuestion(const KnowledgeBaseStore& store);
 
 // Refusals that the file format or the load status call for.
 inline constexpr const char* kSyndromeNameNotStorable =

@@ -9,6 +9,7 @@
 #include "kb/knowledge_base.h"
 
 #include <cstdint>
+#include <optional>
 #include <type_traits>
 #include <utility>
 
@@ -25,7 +26,7 @@ class KnowledgeBaseStore {
     const KnowledgeBaseIndex& index() const { return index_; }
     const FindingOccurrenceIndex& occurrences() const { return occurrences_; }
 
-    // Puts freshly loaded tables in place: they count as saved.
+    // Puts freshly loaded tables in place: they count as saved. Drops a checkpoint.
     void replace(KnowledgeBase kb);
 
     // Applies `change` to the tables, then brings the indexes up to date and counts a
@@ -40,8 +41,19 @@ class KnowledgeBaseStore {
 
     std::uint64_t revision() const { return revision_; }
     bool hasUnsavedChanges() const { return revision_ != savedRevision_; }
-    // The tables as they are now are the ones on disk.
-    void markSaved() { savedRevision_ = revision_; }
+    // The tables as they are now are the ones on disk. A checkpoint held now moves to
+    // them: what was saved is never taken back.
+    void markSaved();
+
+    // A checkpoint remembers the tables as they are now, so that a way out that drops
+    // changes can bring them back whole (findings, totals, lists, dictionary). One is
+    // held at a time; taking one replaces the last.
+    void takeCheckpoint();
+    bool hasCheckpoint() const { return checkpoint_.has_value(); }
+    // Puts the remembered tables back and lets the checkpoint go. They count as saved
+    // exactly when they were saved when remembered. False when no checkpoint is held.
+    bool restoreCheckpoint();
+    void dropCheckpoint() { checkpoint_.reset(); }
 
   private:
     void afterChange();
@@ -52,6 +64,13 @@ class KnowledgeBaseStore {
     FindingOccurrenceIndex occurrences_;
     std::uint64_t revision_ = 0;
     std::uint64_t savedRevision_ = 0;
+
+    struct Checkpoint {
+        KnowledgeBase kb;
+        std::uint64_t revision = 0;
+        bool saved = false;
+    };
+    std::optional<Checkpoint> checkpoint_;
 };
 
 } // namespace velm

@@ -7,11 +7,14 @@
 #include "app/twips.h"
 #include "diagnosis/topic_lists.h"
 #include "diagnosis/ui/diagnosis_screens.h"
+#include "editing/ui/editing_dialogs.h"
+#include "editing/unsaved_work.h"
 #include "kb/text_encoding.h"
 #include "program/screen_openers.h"
 #include "program/tile_background.h"
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLayout>
@@ -252,8 +255,27 @@ void MainForm::showAbout() {
                              MessageIcon::Information);
 }
 
+bool MainForm::mayEndProgram() {
+    const auto question = programExitQuestion(context_.store);
+    if (!question) {
+        return true;
+    }
+    switch (showEditMessage(context_, this, *question)) {
+    case MessageAnswer::Yes:
+        return saveEditsFromScreen(context_, this).saved;
+    case MessageAnswer::No:
+        return true;
+    case MessageAnswer::Ok:
+    case MessageAnswer::Cancel:
+        break;
+    }
+    return false;
+}
+
 void MainForm::exitProgram() {
-    emit exitRequested();
+    if (mayEndProgram()) {
+        emit exitRequested();
+    }
 }
 
 void MainForm::resizeEvent(QResizeEvent* event) {
@@ -274,6 +296,10 @@ void MainForm::showEvent(QShowEvent* event) {
 }
 
 void MainForm::closeEvent(QCloseEvent* event) {
+    if (!mayEndProgram()) {
+        event->ignore();
+        return;
+    }
     QMainWindow::closeEvent(event);
     // Closing the main menu ends the program even while a help window is still open.
     emit exitRequested();

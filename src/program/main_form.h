@@ -28,7 +28,8 @@ class MainForm : public QMainWindow {
     void tileBackground();
 
   signals:
-    // Exit was chosen, or the window was closed: the program ends at once.
+    // Exit was chosen, or the window was closed, and no unsaved change stands in the way
+    // (the user saved, or chose to discard): the program ends.
     void exitRequested();
 
   protected:
@@ -52,6 +53,8 @@ class MainForm : public QMainWindow {
     bool initialised(ChoiceTrigger trigger);
     void runChoice(QRadioButton* button);
     void centreOnDisplay();
+    // Asks about unsaved changes before the program ends; false: the user stays.
+    bool mayEndProgram();
 
     AppContext& context_;
     BackdropWidget* backdrop_ = nullptr;

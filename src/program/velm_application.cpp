@@ -10,11 +10,16 @@
 namespace velm {
 
 VelmApplication::VelmApplication(ProgramDir programDir)
-    : context_(dialogs_, std::move(programDir)) {}
+    : unattended_(qEnvironmentVariableIsSet("VELM_SMOKE_TEST")),
+      context_(unattended_ ? static_cast<Dialogs&>(unattendedDialogs_) : dialogs_,
+               std::move(programDir)) {}
 
 int VelmApplication::run() {
     if (!StartUp::run(context_)) {
         return 1; // no database: the program ends before the main menu
+    }
+    if (unattended_ && unattendedDialogs_.messagesShown() > 0) {
+        return 1; // start-up reported a problem (written to standard error)
     }
     mainForm_ = std::make_unique<MainForm>(context_);
     QObject::connect(mainForm_.get(), &MainForm::exitRequested, qApp,
@@ -23,7 +28,7 @@ int VelmApplication::run() {
     mainForm_->show();
     // An installation check starts the program unattended: it reports the shown main
     // menu and its program directory, then ends.
-    if (qEnvironmentVariableIsSet("VELM_SMOKE_TEST")) {
+    if (unattended_) {
         QTimer::singleShot(0, qApp, [this] {
             std::cout << "main menu shown: " << context_.programDir.path().string() << std::endl;
             QCoreApplication::exit(mainForm_->isVisible() ? 0 : 2);

@@ -5,6 +5,7 @@
 #include "app/app_context.h"
 #include "app/qt_dialogs.h"
 #include "program/main_form.h"
+#include "program/unattended_dialogs.h"
 
 #include <memory>
 
@@ -15,11 +16,16 @@ class VelmApplication {
     explicit VelmApplication(ProgramDir programDir);
 
     // Start-up, then the main menu until the program ends; returns the exit code
-    // (1 when there is no database to work with).
+    // (1 when there is no database to work with). With VELM_SMOKE_TEST set the run is
+    // unattended: boxes are written to standard error instead of waiting for a user, a
+    // start-up that had anything to report ends with 1, and otherwise the run ends as
+    // soon as the main menu is shown.
     int run();
 
   private:
+    const bool unattended_;
     QtDialogs dialogs_;
+    UnattendedDialogs unattendedDialogs_;
     AppContext context_;
     std::unique_ptr<MainForm> mainForm_;
 };

@@ -2,6 +2,9 @@
 #include "app/app_reset.h"
 #include "app/twips.h"
 #include "kb/about_text.h"
+#include "kb/database_loader.h"
+#include "kb/keys.h"
+#include "kb/knowledge_base_store.h"
 #include "kb/text_encoding.h"
 #include "modal_watcher.h"
 #include "program/main_form.h"
@@ -19,6 +22,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <filesystem>
 #include <memory>
 
 using namespace velm;
@@ -47,6 +51,7 @@ class MainFormTest : public QObject {
 
     void aboutBoxShowsTheDecipheredText();
     void exitButtonAndMenuEndTheProgram();
+    void everyWayOutAsksWhileChangesAreUnsaved();
     void helpMenuAndF1ReportAMissingHelpFile();
 
     void tilesCoverTheBackgroundOnce();
@@ -388,6 +393,79 @@ void MainFormTest::exitButtonAndMenuEndTheProgram() {
     // Both captions keep their underlined x.
     QCOMPARE(qobject_cast<QPushButton*>(control("ExitCommand"))->text(), QStringLiteral("E&xit"));
     QCOMPARE(form_->findChild<QAction*>(QStringLiteral("Exit"))->text(), QStringLiteral("E&xit"));
+}
+
+void MainFormTest::everyWayOutAsksWhileChangesAreUnsaved() {
+    LoadOutcome loaded = parseDatabase("\"SYNDROMES\"\r\n"
+                                       "\"Alport\",0,0\r\n"
+                                       "900001,50,5,351\r\n"
+                                       "\"SYMPTOMS\"\r\n"
+                                       "900000,\"Eyelids\"\r\n"
+                                       "900001,\"Ptosis\"\r\n"
+                                       "-9,\"END\"\r\n"
+                                       "-3,\"END\"\r\n"
+                                       "\"Alport\",\"END\"\r\n"
+                                       "\"-4\",\"END\"\r\n"
+                                       "\"Alport\",\"END\"\r\n"
+                                       "\"-5\",\"END\"\r\n");
+    QVERIFY(loaded.ok());
+    context_->store.replace(std::move(loaded.kb));
+    context_->databaseStatus = LoadStatus::Loaded;
+    context_->databaseKey = std::string(databaseKey());
+    context_->identity = {"curator", "clinic-pc"};
+    context_->store.edit([](KnowledgeBase& tables) { tables.syndrome(1).mim = 301050; });
+    form_->show();
+    QVERIFY(QTest::qWaitForWindowExposed(form_.get()));
+    QSignalSpy exits(form_.get(), &MainForm::exitRequested);
+    const QString question = QStringLiteral(
+        "The changes you made to the VELM database have not been saved.\r\r"
+        "Press YES to save them, NO to discard them, CANCEL to return to the program.");
+
+    // Cancel stays, by the button, the menu and the window's close button alike.
+    for (int way = 0; way < 3; ++way) {
+        dialogs_->clear();
+        dialogs_->queueAnswer(MessageAnswer::Cancel);
+        if (way == 0) {
+            QTest::mouseClick(control("ExitCommand"), Qt::LeftButton);
+        } else if (way == 1) {
+            form_->findChild<QAction*>(QStringLiteral("Exit"))->trigger();
+        } else {
+            form_->close();
+        }
+        QCOMPARE(dialogs_->messages().size(), std::size_t{1});
+        QCOMPARE(dialogs_->messages()[0].text, question);
+        QCOMPARE(dialogs_->messages()[0].title, QStringLiteral("VELM"));
+        QCOMPARE(dialogs_->messages()[0].buttons, MessageButtons::YesNoCancel);
+        QCOMPARE(exits.count(), 0);
+        QVERIFY(form_->isVisible());
+    }
+
+    // Yes with a save that fails: the program goes on, and asks again next time.
+    const std::filesystem::path expert = dir_->filePath(QStringLiteral("expert.txt")).toStdString();
+    std::filesystem::create_directory(expert);
+    dialogs_->clear();
+    dialogs_->queueAnswer(MessageAnswer::Yes);
+    QTest::mouseClick(control("ExitCommand"), Qt::LeftButton);
+    QCOMPARE(exits.count(), 0);
+    QVERIFY(context_->store.hasUnsavedChanges());
+    QVERIFY(dialogs_->messages().back().text != QStringLiteral("Changes Saved"));
+
+    // Yes with a save that works: written, then the program ends.
+    std::filesystem::remove(expert);
+    dialogs_->clear();
+    dialogs_->queueAnswer(MessageAnswer::Yes);
+    QTest::mouseClick(control("ExitCommand"), Qt::LeftButton);
+    QCOMPARE(dialogs_->messages().back().text, QStringLiteral("Changes Saved"));
+    QCOMPARE(exits.count(), 1);
+    QCOMPARE(loadDatabaseFile(expert, databaseKey()).kb.syndrome(1).mim, 301050);
+
+    // No ends it without writing.
+    context_->store.edit([](KnowledgeBase& tables) { tables.syndrome(1).mim = 1; });
+    dialogs_->clear();
+    dialogs_->queueAnswer(MessageAnswer::No);
+    QTest::mouseClick(control("ExitCommand"), Qt::LeftButton);
+    QCOMPARE(exits.count(), 2);
+    QCOMPARE(loadDatabaseFile(expert, databaseKey()).kb.syndrome(1).mim, 301050);
 }
 
 void MainFormTest::helpMenuAndF1ReportAMissingHelpFile() {

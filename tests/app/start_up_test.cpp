@@ -72,7 +72,22 @@ class StartUpTest : public QObject {
     void outcomes_data();
     void outcomes();
     void aGoodDatabaseIsLoadedAndTheStateReset();
+    void thePartlyReadBoxNamesHowManySyndromesWereRead();
 };
+
+void StartUpTest::thePartlyReadBoxNamesHowManySyndromesWereRead() {
+    const std::pair<int, const char*> cases[] = {
+        {1, "only 1 syndrome could be read"},
+        {1533, "only 1533 syndromes could be read"},
+    };
+    for (const auto& [count, words] : cases) {
+        QCOMPARE(
+            QString::fromStdString(StartUp::partlyReadText(count)),
+            QStringLiteral("The VELM database file 'expert.txt' was not read completely: ") +
+                QString::fromLatin1(words) +
+                QStringLiteral(". You can look at what was read, but changes cannot be saved."));
+    }
+}
 
 void StartUpTest::outcomes_data() {
     QTest::addColumn<int>("fileKind"); // 0 none, 1 bytes as given
@@ -91,7 +106,13 @@ void StartUpTest::outcomes_data() {
     QTest::newRow("headerless") << 1 << QByteArray::fromStdString(kGoodPlain) << false << notFound;
     QTest::newRow("short header") << 1 << QByteArray("[VEL") << false << notFound;
     QTest::newRow("damaged") << 1 << sealed(damagedPlain()) << true << corrupted;
-    QTest::newRow("read fault") << 1 << sealed(kReadFaultPlain) << true << QString();
+    // Read only up to a fault: the user is told how much was read and that nothing can be
+    // saved, before the main menu shows what was read as if whole.
+    QTest::newRow("read fault")
+        << 1 << sealed(kReadFaultPlain) << true
+        << QStringLiteral("The VELM database file 'expert.txt' was not read completely: none of "
+                          "its syndromes could be read. You can look at what was read, but "
+                          "changes cannot be saved.");
     QTest::newRow("good") << 1 << sealed(kGoodPlain) << true << QString();
 }
 

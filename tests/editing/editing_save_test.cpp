@@ -22,11 +22,8 @@ EditingSaveTarget targetIn(const std::filesystem::path& file) {
     return {file, databaseKey(), "curator", "clinic-pc", "05 - Mar - 2026"};
 }
 
-EditingState flagged() {
+EditingState withCurrentSyndrome() {
     EditingState editing;
-    editing.listChanged = true;
-    editing.pendingChanges = true;
-    editing.syndromeDataModified = true;
     editing.currentSyndromeName = "Marfan";
     return editing;
 }
@@ -37,34 +34,34 @@ TEST(EditingSave, RefusedAfterAFailedLoadWithoutWritingAnything) {
          {LoadStatus::NotFound, LoadStatus::Corrupted, LoadStatus::ReadFault}) {
         KnowledgeBaseStore store(test::smallKb());
         store.edit([](KnowledgeBase& kb) { kb.syndrome(1).mim = 1; });
-        EditingState editing = flagged();
+        EditingState editing = withCurrentSyndrome();
         const EditingSaveOutcome outcome =
             saveEditedDatabase(store, editing, status, targetIn(dir / "expert.txt"));
         EXPECT_FALSE(outcome.saved);
         EXPECT_TRUE(outcome.refused);
         EXPECT_EQ(outcome.message.text, kSaveRefusedAfterFailedLoad);
         EXPECT_FALSE(std::filesystem::exists(dir / "expert.txt"));
-        EXPECT_TRUE(editing.listChanged && editing.pendingChanges);
         EXPECT_TRUE(store.hasUnsavedChanges());
         EXPECT_EQ(store.kb().changeLog.size(), 1u);
     }
 }
 
-TEST(EditingSave, AFailedWriteShowsItsSentenceAndKeepsTheFlags) {
+TEST(EditingSave, AFailedWriteShowsItsSentenceAndKeepsTheChangesUnsaved) {
     test::TempDir dir;
     KnowledgeBaseStore store(test::smallKb());
-    EditingState editing = flagged();
+    store.edit([](KnowledgeBase& kb) { kb.syndrome(1).mim = 1; });
+    EditingState editing = withCurrentSyndrome();
     const EditingSaveOutcome outcome = saveEditedDatabase(store, editing, LoadStatus::Loaded,
                                                           targetIn(dir / "missing" / "expert.txt"));
     EXPECT_FALSE(outcome.saved);
     EXPECT_FALSE(outcome.error.empty());
     EXPECT_EQ(outcome.message.text, outcome.error);
     EXPECT_NE(outcome.message.text, kChangesSavedText);
-    EXPECT_TRUE(editing.listChanged && editing.pendingChanges && editing.syndromeDataModified);
+    EXPECT_TRUE(store.hasUnsavedChanges());
     EXPECT_EQ(store.kb().changeLog.size(), 1u);
 }
 
-TEST(EditingSave, ASaveClearsTheFlagsAndLoadsBackAsTheSameTables) {
+TEST(EditingSave, ASaveLeavesNothingUnsavedAndLoadsBackAsTheSameTables) {
     test::TempDir dir;
     KnowledgeBaseStore store(test::smallKb());
     EditingState editing = test::freshEditing();
@@ -77,7 +74,7 @@ TEST(EditingSave, ASaveClearsTheFlagsAndLoadsBackAsTheSameTables) {
                           DictionaryEntryMode::New, std::nullopt);
     editing.pickerTopic = "Lens";
     ASSERT_TRUE(pickFinding(store, editing, FindingLine{"Microspherophakia", 120004}, 3).applied());
-    answerLeavePickers(editing, EditAnswer::Yes, state.changed);
+    answerLeavePickers(editing, EditAnswer::Yes);
     ASSERT_TRUE(addPickedFindings(store, editing, 3).applied());
     ASSERT_TRUE(deleteDictionaryFinding(store, editing, state, 450002).applied());
     for (const auto& problem : findInconsistencies(store.kb())) {
@@ -89,8 +86,6 @@ TEST(EditingSave, ASaveClearsTheFlagsAndLoadsBackAsTheSameTables) {
     ASSERT_TRUE(outcome.saved) << outcome.error;
     EXPECT_EQ(outcome.message.text, "Changes Saved");
     EXPECT_EQ(outcome.message.title, "");
-    EXPECT_FALSE(editing.listChanged || editing.pendingChanges || editing.syndromeDataModified ||
-                 editing.saveNow);
     EXPECT_FALSE(store.hasUnsavedChanges());
     EXPECT_EQ(store.kb().changeLog.back(),
               (ChangeLogEntry{"Marfan", "05 - Mar - 2026", "curator", "clinic-pc"}));

@@ -3,7 +3,11 @@
 
 #include "editing/findings_editor.h"
 
+#include "editing/dictionary_edit.h"
 #include "editing/editing_fixture.h"
+#include "editing/editing_save.h"
+#include "editing/syndromes_list.h"
+#include "kb/keys.h"
 
 #include <gtest/gtest.h>
 
@@ -108,8 +112,7 @@ TEST(FindingEdit, ApplyChecksRangesRoundsHalvesToEvenAndMovesTheTotal) {
         if (c.result == EditResult::Applied) {
             EXPECT_EQ(store.kb().syndrome(2).weightTotal,
                       before - 60 * 9 + double(c.storedPercent) * c.storedValue);
-            EXPECT_TRUE(editing.syndromeDataModified);
-            EXPECT_TRUE(editing.pendingChanges);
+            EXPECT_TRUE(store.hasUnsavedChanges());
             EXPECT_TRUE(findInconsistencies(store.kb()).empty());
         }
     }
@@ -147,7 +150,7 @@ TEST(FindingEdit, AnEqualLineAlreadyListedEndsTheEditWithItsMessage) {
     EXPECT_EQ(outcome.result, EditResult::Unchanged);
     ASSERT_TRUE(outcome.message);
     EXPECT_EQ(outcome.message->text, "Duplicate Entery");
-    EXPECT_FALSE(editing.syndromeDataModified);
+    EXPECT_FALSE(store.hasUnsavedChanges());
 }
 
 TEST(WeightTotal, AChangeThatWouldReachTheCodeFloorIsRefused) {
@@ -202,17 +205,23 @@ TEST(AddPickedFindings, AppendsPicksInOrderAtTenAndOneSkippingWhatCannotBeAdded)
     EXPECT_EQ(addPickedFindings(store, editing, 1).result, EditResult::Unchanged);
 }
 
-TEST(FindingsEditorFlags, PendingChangesFollowEveryChangeAndKeepTheSaveButtonOn) {
-    EditingState editing;
-    editing.syndromeDataModified = true;
-    notePendingChanges(editing);
-    EXPECT_TRUE(editing.pendingChanges);
-    // A filter click clears the modified flag but leaves the changes pending.
+TEST(FindingsEditorUnsavedWork, TheSaveButtonAndTheExitQuestionFollowTheStore) {
+    KnowledgeBaseStore store(test::smallKb());
+    EditingState editing = test::freshEditing();
+    EXPECT_FALSE(saveButtonEnabled(store));
+    EXPECT_FALSE(findingsEditorExitQuestion(store));
+    // A change made in the syndromes list before the opening is asked about too.
+    changeSyndromeMim(store, editing, 3, 123456);
+    openFindingsEditor(store, editing, "Stickler");
+    EXPECT_TRUE(saveButtonEnabled(store));
+    EXPECT_TRUE(findingsEditorExitQuestion(store));
+    // A filter click changes nothing that needs saving, and forgets nothing either.
     setFindingsFilter(editing, FindingsFilter::Ocular);
-    EXPECT_FALSE(editing.syndromeDataModified);
     EXPECT_EQ(editing.findingsFilter, FindingsFilter::Ocular);
-    EXPECT_TRUE(saveButtonEnabled(editing));
-    EXPECT_TRUE(findingsEditorExitQuestion(editing));
+    EXPECT_TRUE(saveButtonEnabled(store));
+    store.markSaved();
+    EXPECT_FALSE(saveButtonEnabled(store));
+    EXPECT_FALSE(findingsEditorExitQuestion(store));
 }
 
 TEST(FindingsEditorTexts, AttachmentMessagesCaptionAndExit) {
@@ -238,22 +247,21 @@ TEST(FindingsEditorTexts, AttachmentMessagesCaptionAndExit) {
     EXPECT_FALSE(editing.picturesPresent);
 
     EXPECT_EQ(findingsEditorCaption("Marfan"), "VELM - Marfan: View/Edit Syndrome Findings");
-    editing.listChanged = true;
-    const auto question = findingsEditorExitQuestion(editing);
+    KnowledgeBaseStore store(kb);
+    changeSyndromeMim(store, editing, 1, 123456);
+    const auto question = findingsEditorExitQuestion(store);
     ASSERT_TRUE(question);
     EXPECT_EQ(question->text,
               "Save changes to the VELM database.\rIf you select NO, then the changes "
               "you made will be lost\r\r\rPress YES to add, NO to discharge.\r\r");
     EXPECT_EQ(question->title, "VELM");
+    EXPECT_EQ(question->buttons, EditButtons::YesNo);
     editing.currentSyndromeName = "Marfan";
     editing.pickedCount = 3;
-    closeFindingsEditor(editing, false);
+    closeFindingsEditor(store, editing, FindingsEditorExit::KeepChanges);
     EXPECT_EQ(editing.currentSyndromeName, "");
     EXPECT_EQ(editing.pickedCount, 0);
-    EXPECT_FALSE(editing.listChanged);
-    EXPECT_FALSE(findingsEditorExitQuestion(editing));
-    closeFindingsEditor(editing, true);
-    EXPECT_TRUE(editing.listChanged);
+    EXPECT_TRUE(store.hasUnsavedChanges()) << "kept changes stay for the list to ask about";
 }
 
 TEST(FindingDelete, QuestionNamesTheFindingAndNoSelectionIsRefused) {
@@ -268,6 +276,93 @@ TEST(FindingDelete, QuestionNamesTheFindingAndNoSelectionIsRefused) {
     EXPECT_EQ(store.kb().syndrome(2).weightTotal, 1361 - 720);
     EXPECT_EQ(store.kb().syndrome(1), test::smallKb().syndrome(1));
     EXPECT_EQ(deleteSyndromeFinding(store, editing, 2, 450001).result, EditResult::Unchanged);
+}
+
+// Leaving the findings editor with No: every change made since the opening (or the last
+// save while open) is gone from memory, and the next save carries none of it.
+class FindingsEditorDiscard : public ::testing::Test {
+  protected:
+    KnowledgeBase savedAndReadBack() {
+        const EditingSaveTarget target{dir_ / "expert.txt", std::string(databaseKey()), "curator",
+                                       "clinic-pc", "05 - Mar - 2026"};
+        EXPECT_TRUE(saveEditedDatabase(store_, editing_, LoadStatus::Loaded, target).saved);
+        LoadOutcome back = loadDatabaseFile(target.file, target.key);
+        EXPECT_TRUE(back.ok()) << back.detail;
+        return std::move(back.kb);
+    }
+
+    test::TempDir dir_;
+    KnowledgeBaseStore store_{test::smallKb()};
+    EditingState editing_ = test::freshEditing();
+};
+
+TEST_F(FindingsEditorDiscard, NoPutsBackEveryChangeMadeWhileTheSyndromeWasOpen) {
+    const KnowledgeBase before = store_.kb();
+    openFindingsEditor(store_, editing_, "Marfan");
+    // Percent and value, a removal, a pick added, a list entry, and the dictionary:
+    // an addition, a correction and a deletion that also reaches Alport.
+    const auto lines = findingLines(store_, 2, FindingsFilter::Both, false);
+    ASSERT_TRUE(applyFindingEdit(store_, editing_, 2, *beginFindingEdit(lines[0]).pending, "70",
+                                 "5", {lines[1]})
+                    .applied());
+    ASSERT_TRUE(deleteSyndromeFinding(store_, editing_, 2, 450001).applied());
+    store_.edit([](KnowledgeBase& kb) {
+        kb.syndrome(2).pictureColumn.insert(kb.syndrome(2).pictureColumn.end() - 1, "eye.jpg!Eye");
+        ++kb.syndrome(2).pictureEnd;
+    });
+    DictionaryEditState dictionary;
+    ASSERT_TRUE(commitDictionaryEntry(store_, editing_, dictionary, 0, "Lens", "Microspherophakia",
+                                      DictionaryEntryMode::New, std::nullopt)
+                    .outcome.applied());
+    ASSERT_TRUE(commitDictionaryEntry(store_, editing_, dictionary, 1, "Skeletal", "Hearing loss",
+                                      DictionaryEntryMode::Edit, 450002)
+                    .outcome.applied());
+    ASSERT_TRUE(deleteDictionaryFinding(store_, editing_, dictionary, 450002).applied());
+    ASSERT_NE(store_.kb(), before);
+
+    ASSERT_TRUE(findingsEditorExitQuestion(store_));
+    closeFindingsEditor(store_, editing_, FindingsEditorExit::DiscardChanges);
+    EXPECT_EQ(store_.kb(), before);
+    EXPECT_FALSE(store_.hasUnsavedChanges()) << "back to what the file holds";
+    EXPECT_EQ(store_.index().dictionaryPosition(120004), 0) << "indexes follow the tables";
+    EXPECT_EQ(editing_.currentSyndromeName, "");
+
+    // Reopened, the syndrome shows what it had; the next save writes none of it.
+    openFindingsEditor(store_, editing_, "Marfan");
+    EXPECT_EQ(findingLines(store_, 2, FindingsFilter::Both, false), lines);
+    const KnowledgeBase written = savedAndReadBack();
+    EXPECT_EQ(written.syndromes, before.syndromes);
+    EXPECT_EQ(written.dictionary, before.dictionary);
+}
+
+TEST_F(FindingsEditorDiscard, ListChangesBeforeTheOpeningAndSavesWhileOpenStay) {
+    // Made in the list before the opening: not the editor's to drop.
+    ASSERT_TRUE(changeSyndromeMim(store_, editing_, 3, 123456).applied());
+    openFindingsEditor(store_, editing_, "Marfan");
+    const auto lines = findingLines(store_, 2, FindingsFilter::Both, false);
+    ASSERT_TRUE(applyFindingEdit(store_, editing_, 2, *beginFindingEdit(lines[0]).pending, "70",
+                                 "5", {lines[1]})
+                    .applied());
+    closeFindingsEditor(store_, editing_, FindingsEditorExit::DiscardChanges);
+    EXPECT_EQ(store_.kb().syndrome(3).mim, 123456);
+    EXPECT_EQ(store_.kb().syndrome(2).findings[0].percent, 60);
+    EXPECT_EQ(store_.kb().syndrome(2).weightTotal, 1361);
+    EXPECT_TRUE(store_.hasUnsavedChanges()) << "the list asks about its change on leaving";
+    EXPECT_TRUE(syndromesListExitQuestion(store_));
+
+    // Saved while open, then changed again: No drops only what came after the save.
+    openFindingsEditor(store_, editing_, "Marfan");
+    ASSERT_TRUE(applyFindingEdit(store_, editing_, 2, *beginFindingEdit(lines[0]).pending, "70",
+                                 "5", {lines[1]})
+                    .applied());
+    savedAndReadBack();
+    const KnowledgeBase saved = store_.kb();
+    ASSERT_TRUE(deleteSyndromeFinding(store_, editing_, 2, 450001).applied());
+    closeFindingsEditor(store_, editing_, FindingsEditorExit::DiscardChanges);
+    EXPECT_EQ(store_.kb(), saved);
+    EXPECT_FALSE(store_.hasUnsavedChanges());
+    EXPECT_EQ(store_.kb().syndrome(2).findings.size(), 2u);
+    EXPECT_EQ(store_.kb().syndrome(2).findings[0].percent, 70);
 }
 
 } // namespace

@@ -114,18 +114,14 @@ TEST(LeavePickers, QuestionAndAnswers) {
     EXPECT_EQ(question->buttons, EditButtons::YesNoCancel);
     EXPECT_EQ(question->title, "VELM");
 
-    EXPECT_FALSE(answerLeavePickers(editing, EditAnswer::Cancel, false));
+    EXPECT_FALSE(answerLeavePickers(editing, EditAnswer::Cancel));
     EXPECT_EQ(editing.pickedCount, 2);
-    EXPECT_TRUE(answerLeavePickers(editing, EditAnswer::Yes, false));
-    EXPECT_TRUE(editing.syndromeDataModified);
+    EXPECT_TRUE(answerLeavePickers(editing, EditAnswer::Yes));
+    EXPECT_TRUE(editing.picksConfirmed);
     EXPECT_EQ(editing.pickedCount, 2);
-    EXPECT_TRUE(answerLeavePickers(editing, EditAnswer::No, false));
-    EXPECT_FALSE(editing.syndromeDataModified);
+    EXPECT_TRUE(answerLeavePickers(editing, EditAnswer::No));
+    EXPECT_FALSE(editing.picksConfirmed);
     EXPECT_EQ(editing.pickedCount, 0);
-    // A changed dictionary raises the flag whatever the answer.
-    EXPECT_TRUE(answerLeavePickers(editing, std::nullopt, true));
-    EXPECT_TRUE(editing.syndromeDataModified);
-    EXPECT_TRUE(editing.pendingChanges);
 }
 
 DictionaryCommit addFinding(KnowledgeBaseStore& store, EditingState& editing,

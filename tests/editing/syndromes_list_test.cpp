@@ -133,7 +133,7 @@ TEST(SyndromeAdd, PlacesTheNewSyndromeAtItsSortedRowAndTellsTheUser) {
     EditingState editing;
     const EditOutcome first = addSyndrome(store, editing, "Aarskog", 100050);
     EXPECT_EQ(first.row, 1);
-    EXPECT_TRUE(editing.listChanged);
+    EXPECT_TRUE(store.hasUnsavedChanges());
     ASSERT_TRUE(first.message);
     EXPECT_EQ(first.message->title, "Expert System (VELM)");
     EXPECT_EQ(first.message->icon, EditIcon::Information);
@@ -179,8 +179,7 @@ TEST(SyndromeRename, StaysInPlaceOnlyWhenTheNameKeepsItsPlaceInTheOrder) {
         ASSERT_TRUE(outcome.applied());
         EXPECT_EQ(namesOf(store.kb()), c.after);
         EXPECT_EQ(store.kb().syndrome(outcome.row).name, c.newName);
-        EXPECT_TRUE(editing.saveNow);
-        EXPECT_TRUE(editing.listChanged);
+        EXPECT_TRUE(store.hasUnsavedChanges()) << "the caller saves next";
         // A move deletes the old syndrome by name, which makes that name current.
         EXPECT_EQ(editing.currentSyndromeName, c.inPlace ? "kept" : c.names[c.oldRow - 1]);
     }
@@ -207,7 +206,7 @@ TEST(SyndromeMim, ChangesOnlyTheRowsNumberAndFlagsTheList) {
     EXPECT_TRUE(changeSyndromeMim(store, editing, 3, 108300).applied());
     EXPECT_EQ(store.kb().syndrome(3).mim, 108300);
     EXPECT_EQ(syndromeMimLines(store.kb())[2], "108300");
-    EXPECT_TRUE(editing.listChanged);
+    EXPECT_TRUE(store.hasUnsavedChanges());
 }
 
 TEST(SyndromesListTexts, PromptsAndTheExitQuestion) {
@@ -219,10 +218,11 @@ TEST(SyndromesListTexts, PromptsAndTheExitQuestion) {
               "This is a 6 digit number or enter 0 if not you do not know it");
     EXPECT_EQ(renameConfirmText("Marfan", " Noonan"),
               "Confirm change syndrome name\r\rOld Name: Marfan\rNew Name:  Noonan");
+    KnowledgeBaseStore store(test::smallKb());
     EditingState editing;
-    EXPECT_FALSE(syndromesListExitQuestion(editing));
-    editing.listChanged = true;
-    const auto question = syndromesListExitQuestion(editing);
+    EXPECT_FALSE(syndromesListExitQuestion(store));
+    changeSyndromeMim(store, editing, 3, 108300);
+    const auto question = syndromesListExitQuestion(store);
     ASSERT_TRUE(question);
     EXPECT_EQ(question->text,
               " Save changes to syndromes list?\rPress YES to add, NO to discharge.\r\r");

@@ -322,5 +322,46 @@ TEST(KnowledgeBaseStore, UnsavedChangesFollowEditsSavesAndReplacement) {
         << "every change and every replacement is a new revision";
 }
 
+TEST(KnowledgeBaseStore, ACheckpointBringsBackTheTablesAndWhetherTheyWereSaved) {
+    KnowledgeBaseStore store(test::diagnosisFixture());
+    EXPECT_FALSE(store.restoreCheckpoint()) << "no checkpoint held";
+
+    // Taken on saved tables: going back leaves nothing to save.
+    store.takeCheckpoint();
+    store.edit([](KnowledgeBase& kb) { kb.syndromes.front().weightTotal += 30; });
+    store.edit([](KnowledgeBase& kb) { kb.dictionary.pop_back(); });
+    const std::uint64_t beforeRestore = store.revision();
+    EXPECT_TRUE(store.restoreCheckpoint());
+    EXPECT_EQ(store.kb(), test::diagnosisFixture());
+    EXPECT_FALSE(store.hasUnsavedChanges());
+    EXPECT_GT(store.revision(), beforeRestore) << "going back is a new revision";
+    EXPECT_FALSE(store.hasCheckpoint());
+    expectIndexesMatchAFreshBuild(store, "after going back");
+
+    // Taken on unsaved tables: going back keeps them unsaved.
+    store.edit([](KnowledgeBase& kb) { kb.syndromes.front().mim = 123456; });
+    const KnowledgeBase unsaved = store.kb();
+    store.takeCheckpoint();
+    store.edit([](KnowledgeBase& kb) { kb.syndromes.back().name = "Zz changed"; });
+    EXPECT_TRUE(store.restoreCheckpoint());
+    EXPECT_EQ(store.kb(), unsaved);
+    EXPECT_TRUE(store.hasUnsavedChanges());
+
+    // A save while a checkpoint is held moves it: what was saved stays.
+    store.takeCheckpoint();
+    store.edit([](KnowledgeBase& kb) { kb.syndromes.front().mim = 654321; });
+    store.markSaved();
+    const KnowledgeBase saved = store.kb();
+    store.edit([](KnowledgeBase& kb) { kb.syndromes.front().mim = 111111; });
+    EXPECT_TRUE(store.restoreCheckpoint());
+    EXPECT_EQ(store.kb(), saved);
+    EXPECT_FALSE(store.hasUnsavedChanges());
+
+    // Reloading lets a checkpoint go.
+    store.takeCheckpoint();
+    store.replace(test::diagnosisFixture());
+    EXPECT_FALSE(store.hasCheckpoint());
+}
+
 } // namespace
 } // namespace velm

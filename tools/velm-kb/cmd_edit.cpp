@@ -235,7 +235,6 @@ class EditSession {
     void noteDictionaryChange(const DictionaryEditState& state) {
         if (state.changed) {
             editing_.syndromeDataModified = true;
-            editing_.pendingChanges = true;
         }
     }
 
@@ -292,11 +291,8 @@ class EditSession {
                 return outcome(json, changeSyndromeMim(store_, editing_, row, line.mim));
             }
             if (op == "open") {
-                editing_.currentSyndromeName = trimBlanks(f[0]);
+                openFindingsEditor(store_, editing_, trimBlanks(f[0]));
                 open_ = true;
-                editing_.findingsFilter = FindingsFilter::Both;
-                editing_.pickedFindings.assign(kPickedFindingSlots, PickedFinding{});
-                editing_.pickedCount = 0;
                 ok(json);
                 json.add("row", row);
                 return Step::Ok;
@@ -332,7 +328,9 @@ class EditSession {
             return Step::Ok;
         }
         if (op == "close") {
-            closeFindingsEditor(editing_, false);
+            // Leaving with No: back to the tables as they were at the opening or the
+            // last save since.
+            closeFindingsEditor(store_, editing_, FindingsEditorExit::DiscardChanges);
             open_ = false;
             return ok(json);
         }
@@ -382,7 +380,7 @@ class EditSession {
             if (!picksPending()) {
                 return unchanged(json);
             }
-            answerLeavePickers(editing_, EditAnswer::Yes, false);
+            answerLeavePickers(editing_, EditAnswer::Yes);
             const EditOutcome added = addPickedFindings(store_, editing_, row);
             const Step step = outcome(json, added);
             if (added.applied()) {

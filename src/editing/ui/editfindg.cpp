@@ -14,12 +14,12 @@
 
 namespace velm {
 
-bool leaveFindingPickers(AppContext& context, QWidget* screen, bool dictionaryChanged) {
+bool leaveFindingPickers(AppContext& context, QWidget* screen) {
     std::optional<EditAnswer> answer;
     if (const auto question = leavePickersQuestion(context.editing)) {
         answer = toEditAnswer(showEditMessage(context, screen, *question));
     }
-    return answerLeavePickers(context.editing, answer, dictionaryChanged);
+    return answerLeavePickers(context.editing, answer);
 }
 
 EditFindg::EditFindg(AppContext& context, QWidget* parent)
@@ -65,7 +65,7 @@ void EditFindg::chooseTopic(bool checkEmpty) {
 }
 
 void EditFindg::reject() {
-    if (leaveFindingPickers(context(), this, false)) {
+    if (leaveFindingPickers(context(), this)) {
         VelmScreen::reject();
     }
 }

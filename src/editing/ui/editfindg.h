@@ -33,6 +33,6 @@ class EditFindg : public VelmScreen {
 };
 
 // Asks the leaving question of the pickers; false when the user stays.
-bool leaveFindingPickers(AppContext& context, QWidget* screen, bool dictionaryChanged);
+bool leaveFindingPickers(AppContext& context, QWidget* screen);
 
 } // namespace velm

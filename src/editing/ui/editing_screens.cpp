@@ -1,5 +1,7 @@
 #include "editing/ui/editing_screens.h"
 
+#include "app/app_context.h"
+#include "editing/findings_editor.h"
 #include "editing/ui/editfindg.h"
 #include "editing/ui/editsynd.h"
 #include "editing/ui/itemedit.h"
@@ -21,6 +23,7 @@ void openSyndromesListScreens(AppContext& context, QWidget* parent,
 
 void openFindingsEditorScreens(AppContext& context, QWidget* parent,
                                const EditingScreenOpeners& openers) {
+    openFindingsEditor(context.store, context.editing, context.editing.currentSyndromeName);
     EditSynd editor(context, parent, openers);
     while (editor.exec() == EditSynd::OpenPickers) {
         openFindingPickers(context, parent);

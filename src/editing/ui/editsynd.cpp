@@ -299,7 +299,7 @@ void EditSynd::openPickers(std::int16_t side) {
 
 void EditSynd::pickersClosed() {
     EditingState& editing = context().editing;
-    if (editing.pickedCount >= 1 && editing.syndromeDataModified) {
+    if (editing.pickedCount >= 1 && editing.picksConfirmed) {
         const EditOutcome outcome = addPickedFindings(context().store, editing, row());
         showEditOutcome(context(), this, outcome);
         fillList(true);
@@ -351,8 +351,7 @@ void EditSynd::showHelp() {
 }
 
 void EditSynd::updateSaveButton() {
-    notePendingChanges(context().editing);
-    saveButton_->setEnabled(saveButtonEnabled(context().editing));
+    saveButton_->setEnabled(saveButtonEnabled(context().store));
 }
 
 void EditSynd::tick() {
@@ -380,15 +379,18 @@ void EditSynd::changeEvent(QEvent* event) {
 }
 
 void EditSynd::reject() {
-    EditingState& editing = context().editing;
-    bool failedSave = false;
-    if (const auto question = findingsEditorExitQuestion(editing)) {
+    // Yes saves (a save that fails keeps the changes, and the list asks again); No
+    // drops what was changed since the syndrome was opened or last saved.
+    FindingsEditorExit exit = FindingsEditorExit::KeepChanges;
+    if (const auto question = findingsEditorExitQuestion(context().store)) {
         if (showEditMessage(context(), this, *question) == MessageAnswer::Yes) {
-            failedSave = !saveEditsFromScreen(context(), this).saved;
+            saveEditsFromScreen(context(), this);
+        } else {
+            exit = FindingsEditorExit::DiscardChanges;
         }
     }
     timer_->stop();
-    closeFindingsEditor(editing, failedSave);
+    closeFindingsEditor(context().store, context().editing, exit);
     VelmScreen::reject();
 }
 

@@ -311,7 +311,7 @@ void ItemEdit::reject() {
         closeDeletionView();
         return;
     }
-    if (leaveFindingPickers(context(), this, dictionary_.changed)) {
+    if (leaveFindingPickers(context(), this)) {
         VelmScreen::reject();
     }
 }

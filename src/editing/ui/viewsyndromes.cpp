@@ -58,7 +58,6 @@ ViewSyndromes::ViewSyndromes(AppContext& context, QWidget* parent)
     setupControls();
     fillLists();
     closeEntry();
-    context.editing.listChanged = false;
 }
 
 void ViewSyndromes::setupControls() {
@@ -386,9 +385,10 @@ void ViewSyndromes::openFindings(bool checkSelection) {
 }
 
 void ViewSyndromes::reject() {
-    if (const auto question = syndromesListExitQuestion(context().editing)) {
-        if (showEditMessage(context(), this, *question) == MessageAnswer::Yes) {
-            saveEditsFromScreen(context(), this);
+    if (const auto question = syndromesListExitQuestion(context().store)) {
+        if (showEditMessage(context(), this, *question) == MessageAnswer::Yes &&
+            !saveEditsFromScreen(context(), this).saved) {
+            return; // nothing was written: the list stays open with its changes
         }
     }
     VelmScreen::reject();

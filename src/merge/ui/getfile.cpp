@@ -3,6 +3,7 @@
 #include "app/app_context.h"
 #include "app/dialogs.h"
 #include "app/kb_text.h"
+#include "kb/database_loader.h"
 #include "merge/merge_messages.h"
 #include "merge/ui/merge_screens.h"
 
@@ -121,14 +122,39 @@ void GetFile::openSecondDatabase() {
 
 void GetFile::saveMergedDatabase() {
     std::vector<MergeBox> boxes;
+    bool adopted = false;
     {
         const BusyCursor busy;
+        // The session notes a merged file it has written; only then is there one to
+        // work on.
+        context().mergedDatabase.awaitingBackup = false;
         boxes = session_.save(context().programDir.path(), context().databaseKey,
                               context().mergedDatabase);
+        if (context().mergedDatabase.awaitingBackup) {
+            adopted = adoptSavedDatabase();
+        }
     }
     for (const MergeBox& box : boxes) {
         showBox(box);
     }
+    if (context().mergedDatabase.awaitingBackup && !adopted) {
+        context().dialogs.message(this, QString::fromLatin1(kMergedDatabaseNotAdopted), QString(),
+                                  MessageButtons::Ok, MessageIcon::Exclamation);
+    }
+}
+
+bool GetFile::adoptSavedDatabase() {
+    // From now on the program works on the merged database: every later save builds on
+    // it instead of writing the old tables over it.
+    LoadOutcome saved =
+        loadDatabaseFile(context().programDir.databaseFile(), context().databaseKey);
+    if (!saved.ok()) {
+        return false; // the old tables stay; the merged file is kept before the next save
+    }
+    context().store.replace(std::move(saved.kb));
+    context().databaseStatus = LoadStatus::Loaded;
+    context().mergedDatabase.awaitingBackup = false;
+    return true;
 }
 
 void openGetFile(AppContext& context, QWidget* parent) {

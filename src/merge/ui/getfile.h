@@ -1,7 +1,8 @@
 #pragma once
 // GetFile: loads a second database file, merges it with the knowledge base in memory
 // into tables of its own, and saves the result as the new default expert.txt, keeping
-// the old file as a numbered backup. What each step shows comes from MergeSession.
+// the old file as a numbered backup; the program then works on the merged database.
+// What each step shows comes from MergeSession.
 
 #include "app/velm_screen.h"
 #include "merge/merge_session.h"
@@ -12,6 +13,11 @@ class QPlainTextEdit;
 class QPushButton;
 
 namespace velm {
+
+inline constexpr const char* kMergedDatabaseNotAdopted =
+    "The merged database could not be read back from 'expert.txt', so the program goes on "
+    "with the database it started with; the merged file is kept as a backup before the next "
+    "save. Restart VELM to work on the merged database.";
 
 class GetFile : public VelmScreen {
     Q_OBJECT
@@ -33,6 +39,9 @@ class GetFile : public VelmScreen {
     void showInstructions();
     // Shows a box; answers whether a question was answered Yes.
     bool showBox(const MergeBox& box);
+    // Puts the merged expert.txt just saved in place of the tables in memory (indexes
+    // rebuilt, nothing unsaved); false when it could not be read back.
+    bool adoptSavedDatabase();
 
     MergeSession session_;
     QPlainTextEdit* instructions_ = nullptr; // Text1

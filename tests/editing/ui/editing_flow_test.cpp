@@ -19,6 +19,9 @@ class EditingFlowTest : public QObject {
     Q_OBJECT
   private slots:
     void listEditorPickersDictionaryAndSave();
+    void dictionaryChangesAreAskedAboutAfterReturnToTopics_data();
+    void dictionaryChangesAreAskedAboutAfterReturnToTopics();
+    void aFailedSaveAtTheListsExitKeepsTheListOpen();
 };
 
 void EditingFlowTest::listEditorPickersDictionaryAndSave() {
@@ -81,6 +84,105 @@ void EditingFlowTest::listEditorPickersDictionaryAndSave() {
     QCOMPARE(saved.kb.syndrome(2).weightTotal, 1381.0);
     QCOMPARE(saved.kb.changeLog.back().syndromeName, std::string("Marfan"));
     QCOMPARE(f.context.editing.currentSyndromeName, std::string());
+}
+
+void EditingFlowTest::dictionaryChangesAreAskedAboutAfterReturnToTopics_data() {
+    QTest::addColumn<QString>("change");
+    QTest::newRow("add") << QStringLiteral("add");
+    QTest::newRow("correct") << QStringLiteral("correct");
+    QTest::newRow("delete") << QStringLiteral("delete");
+}
+
+// A dictionary change, then "Return to Topics", then out through the topics screen: the
+// findings editor still asks, and Yes writes the change.
+void EditingFlowTest::dictionaryChangesAreAskedAboutAfterReturnToTopics() {
+    QFETCH(QString, change);
+    EditingScreensFixture f;
+    ScreenScript script;
+    script.then(QStringLiteral("viewsyndromes"), [](QDialog* list) {
+        doubleClickRow(control<QListView>(list, "listingbox"), 0); // Alport
+    });
+    script.then(QStringLiteral("editsynd"), [](QDialog* editor) {
+        QTest::mouseClick(control<QPushButton>(editor, "Command5"), Qt::LeftButton);
+    });
+    script.then(QStringLiteral("editfindg"), [](QDialog* topics) {
+        control<SimpleComboBox>(topics, "listing")->setText(QStringLiteral("Skeletal"));
+        QTest::mouseDClick(control<QRadioButton>(topics, "Option1"), Qt::LeftButton);
+    });
+    script.then(QStringLiteral("itemedit"), [&change](QDialog* items) {
+        auto* findings = control<QListWidget>(items, "findglist");
+        auto* entry = control<QLineEdit>(items, "Text1");
+        // Lines: "Sensorineural deafness", "Tall stature".
+        if (change == QLatin1String("add")) {
+            QTest::mouseDClick(control<QRadioButton>(items, "Option5"), Qt::LeftButton);
+            entry->setText(QStringLiteral("Scoliosis"));
+            QTest::keyClick(entry, Qt::Key_Return);
+        } else if (change == QLatin1String("correct")) {
+            findings->setCurrentRow(0);
+            QTest::mouseDClick(control<QRadioButton>(items, "Option7"), Qt::LeftButton);
+            entry->setText(QStringLiteral("Hearing loss"));
+            QTest::keyClick(entry, Qt::Key_Return);
+        } else {
+            findings->setCurrentRow(0);
+            QTest::mouseDClick(control<QRadioButton>(items, "Option6"), Qt::LeftButton);
+            QTest::mouseClick(control<QPushButton>(items, "Command1"), Qt::LeftButton);
+        }
+        QTest::mouseDClick(control<QRadioButton>(items, "Option4"), Qt::LeftButton);
+    });
+    script.then(QStringLiteral("editfindg"), [](QDialog* topics) {
+        QTest::mouseDClick(control<QRadioButton>(topics, "Option2"), Qt::LeftButton);
+    });
+    script.then(QStringLiteral("editsynd"), [&f](QDialog* editor) {
+        f.dialogs.clear();
+        f.dialogs.queueAnswer(MessageAnswer::Yes);
+        QTest::mouseClick(control<QPushButton>(editor, "Command7"), Qt::LeftButton);
+    });
+    script.then(QStringLiteral("viewsyndromes"), [](QDialog* list) {
+        QTest::mouseClick(control<QPushButton>(list, "Command1"), Qt::LeftButton);
+    });
+    openSyndromesListScreens(f.context, nullptr);
+    QVERIFY(script.done());
+    const auto messages = f.dialogs.messages();
+    QVERIFY(messages.size() >= 2);
+    QCOMPARE(messages.at(0).text,
+             QStringLiteral("Save changes to the VELM database.\rIf you select NO, then the "
+                            "changes you made will be "
+                            "lost\r\r\rPress YES to add, NO to discharge.\r\r"));
+    QCOMPARE(messages.at(1).text, QStringLiteral("Changes Saved"));
+    const LoadOutcome saved = loadDatabaseFile(f.file("expert.txt"), f.context.databaseKey);
+    QVERIFY(saved.ok());
+    QCOMPARE(saved.kb, f.context.store.kb());
+    QVERIFY(saved.kb != editingFixtureKb());
+    QVERIFY(!f.context.store.hasUnsavedChanges());
+}
+
+// Yes at the list's exit with a save that cannot be written: the list stays open with
+// its changes; once the save can be written, leaving saves them.
+void EditingFlowTest::aFailedSaveAtTheListsExitKeepsTheListOpen() {
+    EditingScreensFixture f;
+    const std::filesystem::path expert = f.file("expert.txt");
+    std::filesystem::create_directory(expert); // no file can be written there
+    ScreenScript script;
+    script.then(QStringLiteral("viewsyndromes"), [&f](QDialog* list) {
+        clickRow(control<QListView>(list, "listingbox"), 2);
+        f.dialogs.queueInput(QStringLiteral("108300"));
+        QTest::mouseClick(control<QPushButton>(list, "Command7"), Qt::LeftButton);
+        f.dialogs.clear();
+        f.dialogs.queueAnswer(MessageAnswer::Yes);
+        QTest::mouseClick(control<QPushButton>(list, "Command1"), Qt::LeftButton);
+    });
+    script.then(QStringLiteral("viewsyndromes"), [&f, &expert](QDialog* list) {
+        QVERIFY(f.context.store.hasUnsavedChanges());
+        std::filesystem::remove(expert);
+        f.dialogs.clear();
+        f.dialogs.queueAnswer(MessageAnswer::Yes);
+        list->close();
+    });
+    openSyndromesListScreens(f.context, nullptr);
+    QVERIFY(script.done());
+    QCOMPARE(f.dialogs.messages().back().text, QStringLiteral("Changes Saved"));
+    QCOMPARE(loadDatabaseFile(expert, f.context.databaseKey).kb.syndrome(3).mim, 108300);
+    QVERIFY(!f.context.store.hasUnsavedChanges());
 }
 
 } // namespace velm

@@ -3,6 +3,7 @@
 
 #include "editing/ui/editsynd.h"
 
+#include "editing/findings_editor.h"
 #include "editing_screen_fixture.h"
 
 #include <QLabel>
@@ -42,7 +43,7 @@ void EditSyndTest::cleanup() {
 }
 
 void EditSyndTest::open(const char* syndrome, EditingScreenOpeners openers) {
-    f_->context.editing.currentSyndromeName = syndrome;
+    openFindingsEditor(f_->context.store, f_->context.editing, syndrome);
     screen_ = std::make_unique<EditSynd>(f_->context, nullptr, std::move(openers));
     screen_->show();
     QVERIFY(QTest::qWaitForWindowExposed(screen_.get()));
@@ -118,7 +119,7 @@ void EditSyndTest::appliesAnEditOrKeepsItPendingWithTheWarning() {
     QCOMPARE(list()->count(), 2);
     QCOMPARE(list()->item(0)->text(), QStringLiteral("Ectopia lentis    12    2"));
     QCOMPARE(f_->context.store.kb().syndrome(2).weightTotal, 1361.0 - 540 + 24);
-    QVERIFY(f_->context.editing.syndromeDataModified && f_->context.editing.pendingChanges);
+    QVERIFY(f_->context.store.hasUnsavedChanges());
     QVERIFY(control<QPushButton>(screen_.get(), "cmdSaveData")->isEnabled());
     QVERIFY(!control<QPushButton>(screen_.get(), "AddButton")->isEnabled());
 
@@ -191,18 +192,17 @@ void EditSyndTest::attachmentButtonsTellThenOpenTheirScreens() {
 
 void EditSyndTest::savesAndAsksOnLeavingWithPendingChanges() {
     open("Marfan");
-    // Leaving without changes asks nothing.
-    f_->context.editing.listChanged = false;
     select(QStringLiteral("Tall stature    90    8"));
     QTest::mouseClick(control<QPushButton>(screen_.get(), "EditButton"), Qt::LeftButton);
     control<QLineEdit>(screen_.get(), "ValueBox")->setText(QStringLiteral("7"));
     QTest::mouseClick(control<QPushButton>(screen_.get(), "AddButton"), Qt::LeftButton);
-    // A filter click right after the change clears the modified flag; the change stays pending.
+    // A filter click right after the change leaves it unsaved.
     QTest::mouseClick(control<QPushButton>(screen_.get(), "Command8"), Qt::LeftButton);
     QVERIFY(control<QPushButton>(screen_.get(), "cmdSaveData")->isEnabled());
     QTest::mouseClick(control<QPushButton>(screen_.get(), "cmdSaveData"), Qt::LeftButton);
     QCOMPARE(f_->dialogs.messages().back().text, QStringLiteral("Changes Saved"));
-    QVERIFY(!f_->context.editing.pendingChanges);
+    QVERIFY(!f_->context.store.hasUnsavedChanges());
+    QVERIFY(!control<QPushButton>(screen_.get(), "cmdSaveData")->isEnabled());
     const LoadOutcome saved = loadDatabaseFile(f_->file("expert.txt"), f_->context.databaseKey);
     QCOMPARE(saved.kb.syndrome(2).findings[1].value, std::int16_t{7});
     QCOMPARE(saved.kb.changeLog.back().syndromeName, std::string("Marfan"));
@@ -220,14 +220,22 @@ void EditSyndTest::savesAndAsksOnLeavingWithPendingChanges() {
                             "lost\r\r\rPress YES to add, NO to discharge.\r\r"));
     QVERIFY(!screen_->isVisible());
     QCOMPARE(f_->context.editing.currentSyndromeName, std::string());
-    QVERIFY(!f_->context.editing.pendingChanges && !f_->context.editing.listChanged);
-    // No wrote nothing; the change stays in memory.
+    // No wrote nothing, and the change made since the save is gone from memory too.
     QCOMPARE(loadDatabaseFile(f_->file("expert.txt"), f_->context.databaseKey)
                  .kb.syndrome(2)
                  .findings[0]
                  .value,
              std::int16_t{9});
-    QCOMPARE(f_->context.store.kb().syndrome(2).findings[0].value, std::int16_t{8});
+    QCOMPARE(f_->context.store.kb().syndrome(2).findings[0].value, std::int16_t{9});
+    QVERIFY(!f_->context.store.hasUnsavedChanges());
+
+    // Reopened, the syndrome shows the saved value; leaving asks nothing.
+    open("Marfan");
+    QCOMPARE(list()->item(0)->text(), QStringLiteral("Ectopia lentis    60    9"));
+    QVERIFY(!control<QPushButton>(screen_.get(), "cmdSaveData")->isEnabled());
+    f_->dialogs.clear();
+    QTest::mouseClick(control<QPushButton>(screen_.get(), "Command7"), Qt::LeftButton);
+    QVERIFY(f_->dialogs.records().empty());
 }
 
 } // namespace velm

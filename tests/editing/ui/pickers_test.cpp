@@ -101,7 +101,7 @@ void PickersTest::topicScreenAsksBeforeLeavingWithPicks() {
     topics.close();
     QVERIFY(!topics.isVisible());
     QCOMPARE(f_->context.editing.pickedCount, std::int16_t{0});
-    QVERIFY(!f_->context.editing.syndromeDataModified);
+    QVERIFY(!f_->context.editing.picksConfirmed);
 }
 
 void PickersTest::findingsScreenPicksAndUnpicks() {
@@ -146,7 +146,7 @@ void PickersTest::findingsScreenPicksAndUnpicks() {
     f_->dialogs.queueAnswer(MessageAnswer::Yes);
     QTest::mouseDClick(control<QRadioButton>(screen.get(), "Option3"), Qt::LeftButton);
     QVERIFY(!screen->isVisible());
-    QVERIFY(f_->context.editing.syndromeDataModified);
+    QVERIFY(f_->context.editing.picksConfirmed);
     QCOMPARE(f_->context.editing.pickedCount, std::int16_t{1});
 }
 
@@ -212,11 +212,12 @@ void PickersTest::findingsScreenAddsCorrectsAndDeletesFindings() {
     QCOMPARE(f_->context.store.kb().syndrome(2).findings.size(), std::size_t{1});
     QCOMPARE(f_->context.store.kb().syndrome(2).weightTotal, 1361.0 - 720);
 
-    // Leaving with a changed dictionary raises the modified flag without a question.
+    // Leaving with a changed dictionary asks nothing here; the changes are unsaved ones
+    // of the store, which the findings editor asks about.
     f_->dialogs.clear();
     screen->close();
     QVERIFY(f_->dialogs.records().empty());
-    QVERIFY(f_->context.editing.syndromeDataModified);
+    QVERIFY(f_->context.store.hasUnsavedChanges());
 }
 
 } // namespace velm

@@ -116,7 +116,7 @@ void ViewSyndromesTest::addsASyndromeAfterAskingForItsMim() {
     QCOMPARE(control<QLabel>(screen_.get(), "Label4")->text(), QStringLiteral(" 4"));
     QCOMPARE(names->currentIndex().row(), 0);
     QCOMPARE(f_->context.editing.currentSyndromeIndex, 1);
-    QVERIFY(f_->context.editing.listChanged);
+    QVERIFY(f_->context.store.hasUnsavedChanges());
     QVERIFY(!control<QLineEdit>(screen_.get(), "Text2")->isVisible());
     QVERIFY(!std::filesystem::exists(f_->file("expert.txt")));
 }
@@ -183,7 +183,7 @@ void ViewSyndromesTest::renameSavesAtOnceAndCarriesTheNameIntoTheFreeText() {
     QCOMPARE(messages[1].text, QStringLiteral("Changes Saved"));
     QCOMPARE(modelLines(control<QListView>(screen_.get(), "listingbox")),
              QStringList({"Alport", "Noonan-Émile", "Stickler"}));
-    QVERIFY(!f_->context.editing.listChanged);
+    QVERIFY(!f_->context.store.hasUnsavedChanges());
     const LoadOutcome saved = loadDatabaseFile(f_->file("expert.txt"), f_->context.databaseKey);
     QVERIFY(saved.ok());
     QCOMPARE(saved.kb.syndrome(2).name, std::string("Noonan-\xC9mile"));
@@ -232,7 +232,7 @@ void ViewSyndromesTest::changesMimAndAsksOnEveryWayOut() {
                             "This is a 6 digit number or enter 0 if not you do not know it"));
     QCOMPARE(modelLines(control<QListView>(screen_.get(), "List1")).at(2),
              QStringLiteral("108300"));
-    QVERIFY(f_->context.editing.listChanged);
+    QVERIFY(f_->context.store.hasUnsavedChanges());
     f_->dialogs.clear();
     f_->dialogs.queueAnswer(yes ? MessageAnswer::Yes : MessageAnswer::No);
     if (way == QLatin1String("esc")) {
@@ -270,7 +270,7 @@ void ViewSyndromesTest::nothingIsSavedAfterAFailedLoad() {
              QStringLiteral(
                  "The VELM database was not read completely at start-up, so a syndrome cannot be "
                  "renamed: the rename would save it at once. Nothing was changed."));
-    f_->context.editing.listChanged = true;
+    f_->context.store.edit([](KnowledgeBase& kb) { kb.syndrome(3).mim = 108300; });
     f_->dialogs.clear();
     f_->dialogs.queueAnswer(MessageAnswer::Yes);
     screen_->close();
@@ -280,6 +280,7 @@ void ViewSyndromesTest::nothingIsSavedAfterAFailedLoad() {
                  "saving would replace the file with less than it holds. Nothing was written."));
     QVERIFY(!std::filesystem::exists(f_->file("expert.txt")));
     QCOMPARE(f_->context.store.kb().syndrome(2).name, std::string("Marfan"));
+    QVERIFY2(screen_->isVisible(), "nothing was written: the list stays open");
 }
 
 void ViewSyndromesTest::openingFindingsNeedsASelectionFromTheKeyboard() {

@@ -4,6 +4,8 @@
 #include "merge/ui/getfile.h"
 
 #include "app/app_context.h"
+#include "editing/editing_save.h"
+#include "editing/syndromes_list.h"
 #include "kb/database_cipher.h"
 #include "kb/database_loader.h"
 #include "kb/keys.h"
@@ -56,6 +58,7 @@ class GetFileTest : public QObject {
     void fitsTheDisplay();
     void cancelledOpenDoesNothing();
     void loadMergeAndSave();
+    void aSaveAfterTheMergeKeepsTheMergeAndTheEdit();
     void answeringNoMergesNothing();
     void refusedFileShowsWhy();
     void noMergeWhenMemoryDidNotLoad();
@@ -188,10 +191,45 @@ void GetFileTest::loadMergeAndSave() {
     QCOMPARE(readBytes(path("expert.bk1")), oldBytes);
     QCOMPARE(openEnvelope(readBytes(path("expert.txt")), databaseKey()).value_or(""),
              test::mergeExpectedText());
-    QVERIFY(context_->mergedDatabase.awaitingBackup);
-    // The knowledge base in memory is not changed.
-    QCOMPARE(context_->store.kb(), parseDatabase(test::mergeBaseText()).kb);
+    // The program works on the merged database from now on, with nothing unsaved.
+    QCOMPARE(context_->store.kb(), parseDatabase(test::mergeExpectedText()).kb);
     QVERIFY(!context_->store.hasUnsavedChanges());
+    QVERIFY(!context_->mergedDatabase.awaitingBackup);
+}
+
+// After a merge, the next save of an edit builds on the merged database: expert.txt then
+// holds both the merge and the edit, and no backup is taken of the merged file.
+void GetFileTest::aSaveAfterTheMergeKeepsTheMergeAndTheEdit() {
+    dialogs_->queueFile(path("other.txt"));
+    dialogs_->queueAnswer(MessageAnswer::Yes);
+    QTest::mouseClick(control("cmdOpen"), Qt::LeftButton);
+    QTest::mouseClick(control("Command4"), Qt::LeftButton);
+    const KnowledgeBase merged = parseDatabase(test::mergeExpectedText()).kb;
+    QVERIFY(context_->store.kb().syndromeCount() >
+            parseDatabase(test::mergeBaseText()).kb.syndromeCount());
+    // The indexes follow the merged tables: every merged syndrome is found by its name.
+    for (int row = 1; row <= merged.syndromeCount(); ++row) {
+        QCOMPARE(context_->store.index().syndromeRow(merged.syndrome(row).name), row);
+    }
+
+    EditingState editing;
+    const std::string lastName = merged.syndrome(merged.syndromeCount()).name;
+    QVERIFY(changeSyndromeMim(context_->store, editing, merged.syndromeCount(), 424242).applied());
+    editing.currentSyndromeName = lastName;
+    const EditingSaveTarget target{path("expert.txt").toStdString(), context_->databaseKey,
+                                   "curator", "clinic-pc", "05 - Mar - 2026"};
+    QVERIFY(saveEditedDatabase(context_->store, editing, context_->databaseStatus, target).saved);
+
+    const LoadOutcome written =
+        loadDatabaseFile(path("expert.txt").toStdString(), context_->databaseKey);
+    QVERIFY(written.ok());
+    QCOMPARE(written.kb.syndromes.size(), merged.syndromes.size());
+    QCOMPARE(written.kb.dictionary, merged.dictionary);
+    QCOMPARE(written.kb.syndrome(merged.syndromeCount()).mim, 424242);
+    for (int row = 1; row < merged.syndromeCount(); ++row) {
+        QCOMPARE(written.kb.syndrome(row), merged.syndrome(row));
+    }
+    QVERIFY(!QFile::exists(path("expert.bk2")));
 }
 
 void GetFileTest::answeringNoMergesNothing() {

@@ -1,0 +1,13 @@
+#include "editing/unsaved_work.h"
+
+namespace velm {
+
+std::optional<EditMessage> programExitQuestion(const KnowledgeBaseStore& store) {
+    if (!store.hasUnsavedChanges()) {
+        return std::nullopt;
+    }
+    return EditMessage{kUnsavedWorkAtExitText, kQuestionTitle, EditButtons::YesNoCancel,
+                       EditIcon::Question};
+}
+
+} // namespace velm
