@@ -179,13 +179,17 @@ TEST(MergeDatabases, EdgeCases) {
                    R"(450001,"Hepatomegaly")", R"(-9,"END")", R"(-3,"The end")"}),
          {joined({R"(120002,"Coloboma of eyelid")", R"(-9,"END")", R"(-1,"SYSTEMIC")"})},
          {"EYELIDS AND LASHES", "End of topic", "SYSTEMIC PART", "The end", "120003"}},
-        {"a new finding whose text memory has elsewhere joins that text's topic group",
-         database(baseSyndromes, basePictures, baseReferences, baseLog,
+        {"a finding whose text memory holds under another topic is that finding",
+         database({R"("Alport",301050,0)", "120001,50,4,300007,30,2,361", R"("Marfan",154700,0)",
+                   "120002,20,3,300007,10,2,181"},
+                  basePictures, baseReferences, baseLog,
                   {R"(120000,"EYELIDS")", R"(120001,"Ptosis")", R"(120002,"Coloboma of eyelid")",
                    R"(-9,"END")", R"(-1,"SYSTEMIC")", R"(300000,"NEW TOPIC")",
                    R"(300007,"Hepatomegaly")", R"(-9,"END")", R"(-3,"END")"}),
-         {joined({R"(450001,"Hepatomegaly")", R"(450002,"Hepatomegaly")", R"(-9,"END")"})},
-         {"NEW TOPIC", "300007"}},
+         {joined({R"(450001,"Hepatomegaly")", R"(-9,"END")"}),
+          joined({R"("Alport",301050,0)", "120001,50,4,450001,30,2,361"}),
+          joined({R"("Marfan",154700,0)", "120002,20,3,450001,10,2,181"})},
+         {"NEW TOPIC", "300007", "450002"}},
     };
     for (const MergeCase& c : cases) {
         SCOPED_TRACE(c.name);

@@ -98,6 +98,7 @@ struct ViewerFixture {
             s.referenceColumn = {s.name, "END"};
             s.referenceEnd = 2;
         }
+        kb.dictionary = {Finding{kClosingEntryCode, "END"}};
         context.store.replace(kb);
         context.databaseStatus = LoadStatus::Loaded;
         context.databaseKey = kDatabaseKey;
