@@ -19,7 +19,7 @@ bool hasControl(const std::string& text) {
 // The file's own limits come from the one list of what the format cannot carry; the
 // editors add what a typed entry must also be (not empty, one line).
 bool syndromeNameFitsFile(const std::string& name) {
-    if (name.empty() || hasControl(name) || refusalForSyndromeName(name)) {
+    if (name.empty() || hasControl(name) || refusalForNewSyndromeName(name)) {
         return false;
     }
     // A leading "@" reads like a selected finding on the questioning screen.

@@ -106,6 +106,18 @@ std::optional<std::string> refusalForSyndromeName(std::string_view name) {
     return std::nullopt;
 }
 
+std::optional<std::string> refusalForNewSyndromeName(std::string_view name) {
+    if (auto refusal = refusalForSyndromeName(name)) {
+        return refusal;
+    }
+    if (name.find('!') != std::string_view::npos) {
+        return "The syndrome name " + inQuotes(name) +
+               " cannot be used: a name may not contain \"!\", which marks the start and end "
+               "of a syndrome's name in the free text.";
+    }
+    return std::nullopt;
+}
+
 std::optional<std::string> refusalForFindingText(std::string_view text) {
     auto who = [text] { return "The finding text " + inQuotes(text) + " cannot be stored: "; };
     if (containsQuote(text)) {

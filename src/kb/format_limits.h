@@ -23,6 +23,10 @@ enum class ListKind { Pictures, References };
 int maxListEntries(ListKind kind);
 
 std::optional<std::string> refusalForSyndromeName(std::string_view name);
+// A name typed for a new or renamed syndrome: what the file cannot carry, and a "!",
+// which the free-text file reads as the edge of a syndrome's marker "!NAME!" (names
+// already stored are still loaded and saved).
+std::optional<std::string> refusalForNewSyndromeName(std::string_view name);
 std::optional<std::string> refusalForFindingText(std::string_view text);
 // A picture entry or a reference of the syndrome `syndromeName`.
 std::optional<std::string> refusalForEntry(std::string_view syndromeName, ListKind kind,

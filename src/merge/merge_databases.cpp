@@ -64,6 +64,24 @@ class FirstPlaces {
     std::unordered_map<std::string, Place> places_;
 };
 
+// The first finding (not a heading, not a marker) of each text, by place, with its code.
+class FirstFindings {
+  public:
+    void offer(const std::string& text, const Place& place, FindingCode code) {
+        const auto [it, inserted] = findings_.try_emplace(text, place, code);
+        if (!inserted && place < it->second.first) {
+            it->second = {place, code};
+        }
+    }
+    const FindingCode* find(const std::string& text) const {
+        const auto it = findings_.find(text);
+        return it == findings_.end() ? nullptr : &it->second.second;
+    }
+
+  private:
+    std::unordered_map<std::string, std::pair<Place, FindingCode>> findings_;
+};
+
 void offerCodePrefixes(FirstPlaces& prefixes, FindingCode code, const Place& place) {
     const std::string digits = std::to_string(code);
     prefixes.offer(digits.substr(0, 1), place);
@@ -109,10 +127,10 @@ Syndrome copiedFromFirst(const Syndrome& s) {
 // taken from the second database, most of which keep their code.
 class CodeMap {
   public:
-    explicit CodeMap(const std::vector<NewFinding>& newFindings) {
-        pairs_.reserve(newFindings.size());
-        for (const NewFinding& f : newFindings) {
-            pairs_.emplace_back(f.oldCode, f.newCode);
+    explicit CodeMap(const std::vector<CodeTranslation>& translations) {
+        pairs_.reserve(translations.size());
+        for (const CodeTranslation& t : translations) {
+            pairs_.emplace_back(t.oldCode, t.newCode);
         }
         // The first entry of an old code wins.
         std::stable_sort(pairs_.begin(), pairs_.end(),
@@ -303,6 +321,8 @@ DictionaryMerge CompareSS(const std::vector<Finding>& first, const std::vector<F
     std::unordered_set<long long> codes;
     FirstPlaces textPlaces;
     FirstPlaces prefixPlaces;
+    FirstFindings findingsByText;
+    const auto isFinding = [divisor](FindingCode code) { return code > 0 && code % divisor != 0; };
     known.reserve(first.size());
     codes.reserve(first.size() + second.size());
     for (int i = 0; i < n; ++i) {
@@ -313,12 +333,20 @@ DictionaryMerge CompareSS(const std::vector<Finding>& first, const std::vector<F
                           i};
         textPlaces.offer(f.text, place);
         offerCodePrefixes(prefixPlaces, f.code, place);
+        if (isFinding(f.code)) {
+            findingsByText.offer(f.text, place, f.code);
+        }
     }
 
     std::vector<std::vector<Finding>> inserted(static_cast<std::size_t>(segments));
     for (const Finding& f : second) {
         // Markers and topic headings are part of every dictionary, never new findings.
-        if (f.code <= 0 || f.code % divisor == 0 || known.count(dictionaryKey(f)) != 0) {
+        if (!isFinding(f.code) || known.count(dictionaryKey(f)) != 0) {
+            continue;
+        }
+        // The same finding under another code: its findings take the merged code.
+        if (const FindingCode* same = findingsByText.find(f.text)) {
+            out.translations.push_back({f.code, *same});
             continue;
         }
         const std::string topic = std::to_string(f.code).substr(0, 2);
@@ -358,7 +386,9 @@ DictionaryMerge CompareSS(const std::vector<Finding>& first, const std::vector<F
         codes.insert(code);
         textPlaces.offer(f.text, place);
         offerCodePrefixes(prefixPlaces, static_cast<FindingCode>(code), place);
+        findingsByText.offer(f.text, place, static_cast<FindingCode>(code));
         out.newFindings.push_back({f.code, static_cast<FindingCode>(code), f.text});
+        out.translations.push_back({f.code, static_cast<FindingCode>(code)});
     }
 
     out.dictionary.reserve(first.size() + out.newFindings.size());
@@ -386,7 +416,7 @@ MergeOutcome mergeDatabases(const KnowledgeBase& first, const KnowledgeBase& sec
         outcome.refusal = std::move(dictionary.refusal);
         return outcome;
     }
-    const CodeMap codes(dictionary.newFindings);
+    const CodeMap codes(dictionary.translations);
     merged.kb.dictionary = std::move(dictionary.dictionary);
     merged.newFindings = std::move(dictionary.newFindings);
 

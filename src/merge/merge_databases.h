@@ -21,17 +21,30 @@ struct NewFinding {
     bool operator==(const NewFinding&) const = default;
 };
 
+// A code of the second database and the merged code its findings carry.
+struct CodeTranslation {
+    FindingCode oldCode = 0;
+    FindingCode newCode = 0;
+    bool operator==(const CodeTranslation&) const = default;
+};
+
 struct DictionaryMerge {
     std::vector<Finding> dictionary;     // the merged dictionary
     std::vector<NewFinding> newFindings; // in the second dictionary's order
-    std::string refusal;                 // a sentence when no topic group takes a finding
+    // Every code of the second database that changes, in its order: the new findings and
+    // the entries that are findings the merged dictionary holds already under their text.
+    std::vector<CodeTranslation> translations;
+    std::string refusal; // a sentence when no topic group takes a finding
 };
 
 // Merges the dictionaries. An entry of the second is known when the first has its code
-// with exactly its text; markers and topic headings are never new. A new entry goes
-// before the end of the topic group of the first merged entry that bears its text or
-// whose code begins with its topic number, with the next free code after the largest
-// code from there to that end.
+// with exactly its text; markers and topic headings are never new. An entry that is not
+// known but whose exact text the merged dictionary already holds as a finding (any topic;
+// never a heading or marker; entries this merge added count) is that finding: its code
+// translates to the first such finding's code in dictionary order and nothing is added.
+// Any other entry is new: it goes before the end of the topic group of the first merged
+// entry that bears its text or whose code begins with its topic number, with the next
+// free code after the largest code from there to that end.
 DictionaryMerge CompareSS(const std::vector<Finding>& first, const std::vector<Finding>& second,
                           CodeScale scale = CodeScale::SixDigit);
 

@@ -12,6 +12,8 @@
 #include <system_error>
 #include <utility>
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace velm {
@@ -41,14 +43,78 @@ std::optional<std::pair<std::string, std::string>> clashKey(const std::string& n
     return std::make_pair(lower.substr(0, dot), lower.substr(tail));
 }
 
-// Links `existing` to `backup` without replacing anything.
-std::string linkAsBackup(const std::filesystem::path& existing,
+// Writes a copy of the bytes of `existing` as the new file `backup` (never over a file),
+// flushed to disk; a failed copy leaves nothing behind.
+std::string copyAsBackup(const std::filesystem::path& existing,
                          const std::filesystem::path& backup) {
-    if (::link(existing.c_str(), backup.c_str()) != 0) {
-        return existing.filename().string() + " could not be kept as " + backup.string() + ": " +
-               systemErrorText(errno);
+    const auto failed = [&](int error) {
+        return existing.filename().string() + " could not be copied to " + backup.string() + ": " +
+               systemErrorText(error);
+    };
+    const int in = ::open(existing.c_str(), O_RDONLY | O_CLOEXEC);
+    if (in < 0) {
+        return failed(errno);
+    }
+    struct stat status {};
+    const mode_t mode = ::fstat(in, &status) == 0 ? (status.st_mode & 07777) : 0644;
+    const int out = ::open(backup.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+    if (out < 0) {
+        const int error = errno;
+        ::close(in);
+        return failed(error);
+    }
+    int error = 0;
+    char buffer[1 << 16];
+    for (;;) {
+        const ssize_t got = ::read(in, buffer, sizeof buffer);
+        if (got < 0 && errno == EINTR) {
+            continue;
+        }
+        if (got <= 0) {
+            error = got < 0 ? errno : 0;
+            break;
+        }
+        for (ssize_t done = 0; done < got && error == 0;) {
+            const ssize_t put = ::write(out, buffer + done, static_cast<std::size_t>(got - done));
+            if (put < 0 && errno != EINTR) {
+                error = errno;
+            } else if (put > 0) {
+                done += put;
+            }
+        }
+        if (error != 0) {
+            break;
+        }
+    }
+    if (error == 0 && ::fsync(out) != 0) {
+        error = errno;
+    }
+    if (::close(out) != 0 && error == 0) {
+        error = errno;
+    }
+    ::close(in);
+    if (error != 0) {
+        ::unlink(backup.c_str());
+        return failed(error);
     }
     return {};
+}
+
+// Keeps the bytes `existing` holds now under the new name `backup`, without replacing
+// anything. When `existing` is a symbolic link, the backup is the file it leads to (a
+// link to the link would show whatever later replaces that file); where no hard link can
+// be made (another file system, or one without hard links), the bytes are copied.
+std::string linkAsBackup(const std::filesystem::path& existing,
+                         const std::filesystem::path& backup) {
+    if (::linkat(AT_FDCWD, existing.c_str(), AT_FDCWD, backup.c_str(), AT_SYMLINK_FOLLOW) == 0) {
+        return {};
+    }
+    const int error = errno;
+    if (error == EXDEV || error == EPERM || error == EMLINK || error == ENOTSUP) {
+        return copyAsBackup(existing, backup);
+    }
+    return existing.filename().string() + " could not be kept as " + backup.string() + ": " +
+           systemErrorText(error);
 }
 
 } // namespace
@@ -121,7 +187,7 @@ MergedSaveResult saveMergedDatabase(const KnowledgeBase& merged,
         });
     if (!written.ok) {
         if (linked) {
-            // The backup is a second name of the unchanged expert.txt: nothing to keep.
+            // The backup holds the unchanged expert.txt: nothing to keep.
             std::filesystem::remove(backup, ec);
         }
         return failure("The merged database could not be saved: " + written.reason +

@@ -3,6 +3,7 @@
 #include "app/app_context.h"
 #include "attachments/ui/attachment_screens.h"
 #include "attachments/ui/picture_screens.h"
+#include "editing/ui/editing_dialogs.h"
 #include "editing/ui/editing_screens.h"
 #include "merge/ui/merge_screens.h"
 
@@ -13,7 +14,12 @@ void openSyndromesList(AppContext& context, QWidget* parent) {
     // screen library, so the program hands them in.
     EditingScreenOpeners attachments;
     attachments.references = [&context](QWidget* over) { openReferences(context, over); };
-    attachments.pictures = [&context](QWidget* over) { openPictures(context, over); };
+    // A picture rename is on disk at once, so the viewer saves the database with it.
+    attachments.pictures = [&context](QWidget* over) {
+        openPictures(context, over, [&context](QWidget* parent) {
+            return saveEditsFromScreen(context, parent).saved;
+        });
+    };
     attachments.freeText = [&context](QWidget* over) { openFreeText(context, over); };
     openSyndromesListScreens(context, parent, attachments);
 }

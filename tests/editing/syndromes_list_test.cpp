@@ -59,6 +59,8 @@ TEST(SyndromeEntryCommit, FollowsTheStepsInOrder) {
         {"SYMPTOMS", false, EntryStep::Refused, kSyndromeNameNotStorable, false, false},
         {"Lowe*", false, EntryStep::Refused, kSyndromeNameNotStorable, false, false},
         {"@Lowe", true, EntryStep::Refused, kSyndromeNameNotStorable, false, false},
+        {"Lowe!", false, EntryStep::Refused, kSyndromeNameNotStorable, false, false},
+        {"Lo!we", true, EntryStep::Refused, kSyndromeNameNotStorable, false, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.entry);

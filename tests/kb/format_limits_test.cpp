@@ -49,6 +49,24 @@ TEST(FormatLimits, SyndromeNames) {
     });
 }
 
+// A "!" in a name would cut the name marker "!NAME!" of its free text short, so the
+// editors refuse it in a name typed for a new or renamed syndrome. A stored name with a
+// "!" is still written: refusing it would make the whole database unsavable.
+TEST(FormatLimits, NewSyndromeNames) {
+    expectRefusals({
+        {"bang", refusalForNewSyndromeName("Lowe!"),
+         "The syndrome name \"Lowe!\" cannot be used: a name may not contain \"!\", which marks "
+         "the start and end of a syndrome's name in the free text."},
+        {"bang inside", refusalForNewSyndromeName("Z!Z"),
+         "The syndrome name \"Z!Z\" cannot be used: a name may not contain \"!\", which marks "
+         "the start and end of a syndrome's name in the free text."},
+        {"file limit first", refusalForNewSyndromeName("Gamma!*"),
+         "The syndrome name \"Gamma!*\" cannot be stored: a name may not end in \"*\"."},
+        {"ordinary", refusalForNewSyndromeName("Duane-radial ray syndrome"), nullptr},
+        {"stored name", refusalForSyndromeName("Lowe!"), nullptr},
+    });
+}
+
 TEST(FormatLimits, FindingTexts) {
     expectRefusals({
         {"at", refusalForFindingText("@Cataract"),

@@ -179,13 +179,17 @@ TEST(MergeDatabases, EdgeCases) {
                    R"(450001,"Hepatomegaly")", R"(-9,"END")", R"(-3,"The end")"}),
          {joined({R"(120002,"Coloboma of eyelid")", R"(-9,"END")", R"(-1,"SYSTEMIC")"})},
          {"EYELIDS AND LASHES", "End of topic", "SYSTEMIC PART", "The end", "120003"}},
-        {"a new finding whose text memory has elsewhere joins that text's topic group",
-         database(baseSyndromes, basePictures, baseReferences, baseLog,
+        {"a finding whose text memory holds under another topic is that finding",
+         database({R"("Alport",301050,0)", "120001,50,4,300007,30,2,361", R"("Marfan",154700,0)",
+                   "120002,20,3,300007,10,2,181"},
+                  basePictures, baseReferences, baseLog,
                   {R"(120000,"EYELIDS")", R"(120001,"Ptosis")", R"(120002,"Coloboma of eyelid")",
                    R"(-9,"END")", R"(-1,"SYSTEMIC")", R"(300000,"NEW TOPIC")",
                    R"(300007,"Hepatomegaly")", R"(-9,"END")", R"(-3,"END")"}),
-         {joined({R"(450001,"Hepatomegaly")", R"(450002,"Hepatomegaly")", R"(-9,"END")"})},
-         {"NEW TOPIC", "300007"}},
+         {joined({R"(450001,"Hepatomegaly")", R"(-9,"END")"}),
+          joined({R"("Alport",301050,0)", "120001,50,4,450001,30,2,361"}),
+          joined({R"("Marfan",154700,0)", "120002,20,3,450001,10,2,181"})},
+         {"NEW TOPIC", "300007", "450002"}},
     };
     for (const MergeCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -257,21 +261,76 @@ TEST(MergeDatabases, WeightTotalsFollowTheFindings) {
 }
 
 TEST(MergeDatabases, ANewFindingTakesTheNextFreeCodeOfItsGroup) {
-    // In memory's topic 11 the largest code from "Ptosis" on is 110002, but 110003 is
-    // taken before it.
+    // In memory's topic 12 group the largest code is 120001, but 120002 is taken in
+    // another group.
     const std::string first = database(
-        {R"("Alport",1,0)", "110003,50,2,201"}, {R"("Alport","END")"}, {R"("Alport","END")"}, {},
-        {R"(110000,"LIDS")", R"(110003,"Ectropion")", R"(110001,"Ptosis")",
-         R"(110002,"Coloboma of eyelid")", R"(-9,"END")", R"(-3,"END")"});
+        {R"("Alport",1,0)", "120001,50,2,201"}, {R"("Alport","END")"}, {R"("Alport","END")"}, {},
+        {R"(120000,"EYELIDS")", R"(120001,"Ptosis")", R"(-9,"END")", R"(130000,"ORBIT")",
+         R"(120002,"Proptosis")", R"(-9,"END")", R"(-3,"END")"});
     const std::string second = database(
         {R"("Alport",1,0)", "120007,40,2,181"}, {R"("Alport","END")"}, {R"("Alport","END")"}, {},
-        {R"(120000,"EYELIDS")", R"(120007,"Ptosis")", R"(-9,"END")", R"(-3,"END")"});
+        {R"(120000,"EYELIDS")", R"(120007,"Madarosis")", R"(-9,"END")", R"(-3,"END")"});
     const MergeOutcome outcome = mergeDatabases(parsed(first), parsed(second));
     ASSERT_TRUE(outcome.ok()) << outcome.refusal;
-    EXPECT_EQ(outcome.merged->newFindings, (std::vector<NewFinding>{{120007, 110004, "Ptosis"}}));
-    EXPECT_EQ(outcome.merged->kb.dictionary[4], (Finding{110004, "Ptosis"}));
+    EXPECT_EQ(outcome.merged->newFindings,
+              (std::vector<NewFinding>{{120007, 120003, "Madarosis"}}));
+    EXPECT_EQ(outcome.merged->kb.dictionary[2], (Finding{120003, "Madarosis"}));
     EXPECT_EQ(outcome.merged->kb.syndrome(1).findings,
-              (std::vector<SyndromeFinding>{{110003, 50, 2}, {110004, 40, 2}}));
+              (std::vector<SyndromeFinding>{{120001, 50, 2}, {120003, 40, 2}}));
+}
+
+// A finding the second file added under another code than memory's (or added twice under
+// two codes) is one finding: it is not added again, and every finding of the second file
+// under such a code carries the code memory (or this merge) gave that text first.
+TEST(MergeDatabases, AKnownTextUnderAnotherCodeIsThatFinding) {
+    // Memory: topic 11 holds "Ptosis" as 110001 and, further on, topic 12 holds it again
+    // as 120005; the text "LIDS" is a heading, never a finding.
+    const Lines memoryDictionary = {R"(110000,"LIDS")",
+                                    R"(110001,"Ptosis")",
+                                    R"(-9,"END")",
+                                    R"(120000,"EYELIDS")",
+                                    R"(120001,"Coloboma of eyelid")",
+                                    R"(120005,"Ptosis")",
+                                    R"(-9,"END")",
+                                    R"(-3,"END")"};
+    const std::string first =
+        database({R"("Alport",1,0)", "110001,50,2,201"}, {R"("Alport","END")"},
+                 {R"("Alport","END")"}, {}, memoryDictionary);
+    const std::string second = database(
+        {R"("Alport",1,0)", "120007,40,3,120008,30,2,120009,20,2,381", R"("Cohen",2,0)",
+         "120007,60,4,120008,50,3,120010,30,2,551"},
+        {R"("Alport","END")", R"("Cohen","END")"}, {R"("Alport","END")", R"("Cohen","END")"}, {},
+        {R"(120000,"EYELIDS")", R"(120007,"Ptosis")", R"(120008,"Madarosis")",
+         R"(120009,"Madarosis")", R"(120009,"Trichiasis")", R"(120010,"LIDS")", R"(-9,"END")",
+         R"(-3,"END")"});
+    std::string summary;
+    const std::string text = mergedText(first, second, &summary);
+    // "Madarosis" (once), "Trichiasis" and the finding named like a heading are new.
+    EXPECT_EQ(summary, "syndromes=2 added=1 combined=1 new_findings=3 changelog_added=0");
+    const MergeOutcome outcome = mergeDatabases(parsed(first), parsed(second));
+    ASSERT_TRUE(outcome.ok()) << outcome.refusal;
+    const MergedDatabase& merged = *outcome.merged;
+    EXPECT_EQ(merged.newFindings, (std::vector<NewFinding>{{120008, 120006, "Madarosis"},
+                                                           {120009, 120007, "Trichiasis"},
+                                                           {120010, 110002, "LIDS"}}));
+    EXPECT_EQ(merged.kb.dictionary, (std::vector<Finding>{{110000, "LIDS"},
+                                                          {110001, "Ptosis"},
+                                                          {110002, "LIDS"},
+                                                          {kEndMarkerCode, "END"},
+                                                          {120000, "EYELIDS"},
+                                                          {120001, "Coloboma of eyelid"},
+                                                          {120005, "Ptosis"},
+                                                          {120006, "Madarosis"},
+                                                          {120007, "Trichiasis"},
+                                                          {kEndMarkerCode, "END"},
+                                                          {-3, "END"}}));
+    // Alport holds Ptosis already; Madarosis is appended once: the second file's 120009
+    // reads Madarosis first, and the first mapping of a code wins.
+    EXPECT_EQ(merged.kb.syndrome(1).findings,
+              (std::vector<SyndromeFinding>{{110001, 50, 2}, {120006, 30, 2}}));
+    EXPECT_EQ(merged.kb.syndrome(2).name, "Cohen");
+    EXPECT_EQ(merged.kb.syndrome(2).findings,
+              (std::vector<SyndromeFinding>{{110001, 60, 4}, {120006, 50, 3}, {110002, 30, 2}}));
 }
 
 // Merges that the tables or the file cannot hold are refused whole, naming the cause.

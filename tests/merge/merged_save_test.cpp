@@ -181,6 +181,49 @@ TEST(KeepMergedDatabase, TheNextSaveOfTheRunKeepsTheMergedFileOnce) {
               (std::vector<std::string>{"expert.bk1", "expert.bk2", "expert.txt"}));
 }
 
+// expert.txt may be a symbolic link to the real file: every save replaces the file the
+// link leads to, so a backup must hold that file's bytes, not name the link. Run once
+// with the real file beside the link and once, where the machine offers one, on another
+// file system (no hard link possible there: the bytes are copied).
+TEST(KeepMergedDatabase, BackupsHoldTheOldBytesWhenExpertTxtIsASymbolicLink) {
+    std::vector<fs::path> homes;
+    TempDir elsewhere;
+    homes.push_back(elsewhere.path());
+    std::error_code ec;
+    if (fs::is_directory("/dev/shm", ec)) {
+        homes.push_back("/dev/shm");
+    }
+    for (const fs::path& home : homes) {
+        SCOPED_TRACE(home.string());
+        TempDir dir;
+        const fs::path real = home / ("velm-real-" + std::to_string(::getpid()) + ".vlm");
+        const std::string old = sealEnvelope(test::mergeBaseText(), databaseKey());
+        test::writeFile(real, old);
+        fs::create_symlink(real, dir / "expert.txt");
+
+        const MergedSaveResult merged =
+            saveMergedDatabase(mergedExample(), dir.path(), databaseKey());
+        ASSERT_TRUE(merged.ok) << merged.message;
+        EXPECT_TRUE(fs::is_symlink(dir / "expert.txt"));
+        EXPECT_FALSE(fs::is_symlink(dir / "expert.bk1"));
+        EXPECT_EQ(test::readFile(dir / "expert.bk1"), old);
+        EXPECT_EQ(plainOf(dir / "expert.txt"), test::mergeExpectedText());
+
+        // The next editing save of the run keeps the merged file first.
+        MergedDatabaseState state;
+        state.awaitingBackup = true;
+        KnowledgeBase memory = parseDatabase(test::mergeBaseText()).kb;
+        SaveContext context{"user", "pc", "", "03 - Mar - 2026"};
+        ASSERT_EQ(keepMergedDatabaseAsBackup(state, dir.path()), "");
+        ASSERT_TRUE(saveDatabase(memory, dir / "expert.txt", databaseKey(), context).ok);
+        EXPECT_FALSE(fs::is_symlink(dir / "expert.bk2"));
+        EXPECT_EQ(plainOf(dir / "expert.bk2"), test::mergeExpectedText());
+        EXPECT_EQ(test::readFile(dir / "expert.bk1"), old);
+        EXPECT_EQ(parseDatabase(plainOf(dir / "expert.txt")).kb, memory);
+        fs::remove(real, ec);
+    }
+}
+
 TEST(KeepMergedDatabase, DoesNothingWithoutASavedMergeOrAFileToKeep) {
     TempDir dir;
     MergedDatabaseState none;

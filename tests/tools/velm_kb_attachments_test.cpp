@@ -204,6 +204,43 @@ TEST(VelmKbFreeText, SetSavesAddsOrLeavesUnchanged) {
     EXPECT_EQ(run("Stickler", "new").out, "unchanged \"Stickler\"\n");
 }
 
+// A "!" in the text between blocks, on the line of the next marker, hides that block from
+// the block reading; show and set find it by its first marker, and set never adds a
+// second block for it.
+TEST(VelmKbFreeText, AStrayBangBeforeAMarkerFindsTheBlockByItsFirstMarker) {
+    if (!freeTextCommandsBuilt()) {
+        GTEST_SKIP() << "built without the rich-text layer";
+    }
+    FreeTextFiles files("{\\rtf1 !Alport!a!Z!\\par Wow! !Usher!u!Z!\\par}");
+    EXPECT_EQ(runVelmKb({"freetext", "show", files.file, "Usher"}, kEnv).out, "u");
+    const auto set = runVelmKb({"freetext", "set", files.file, "Usher", files.body("new")}, kEnv);
+    EXPECT_EQ(set.exitCode, 0) << set.err;
+    EXPECT_EQ(set.out, "saved \"Usher\" 1 -> 3\n");
+    const std::string rtf =
+        openEnvelope(test::readFile(files.file), kFreeTextKey).value_or(std::string());
+    EXPECT_EQ(rtf.find("!Usher!"), rtf.rfind("!Usher!")) << rtf;
+    EXPECT_EQ(runVelmKb({"freetext", "show", files.file, "Usher"}, kEnv).out, "new");
+}
+
+// A VELM.rtf cut short keeps the blocks it could read; writing them back would drop
+// the rest, so set writes nothing and exits 3.
+TEST(VelmKbFreeText, SetRefusesAFileNotReadCompletely) {
+    if (!freeTextCommandsBuilt()) {
+        GTEST_SKIP() << "built without the rich-text layer";
+    }
+    FreeTextFiles files(kDocument.substr(0, kDocument.find("Usher 2")));
+    const std::string before = test::readFile(files.file);
+    const auto set = runVelmKb({"freetext", "set", files.file, "Alport", files.body("new")}, kEnv);
+    EXPECT_EQ(set.exitCode, 3);
+    EXPECT_EQ(set.out, "");
+    EXPECT_EQ(set.err, "velm-kb freetext set: " + files.file +
+                           " was not read completely (it ends inside a group), so it is not "
+                           "written\n");
+    EXPECT_EQ(test::readFile(files.file), before);
+    // Reading it stays possible.
+    EXPECT_EQ(runVelmKb({"freetext", "show", files.file, "Alport"}, kEnv).exitCode, 0);
+}
+
 TEST(VelmKbFreeText, SetRefusesAClosingMarkerAndReportsAFailedWrite) {
     if (!freeTextCommandsBuilt()) {
         GTEST_SKIP() << "built without the rich-text layer";

@@ -18,7 +18,6 @@
 #include <QTextCursor>
 #include <QTextDocument>
 
-#include <algorithm>
 #include <cstdio>
 #include <ostream>
 
@@ -110,14 +109,12 @@ int blocks(const std::vector<std::string>& args, std::ostream& out, std::ostream
 // The block of `name`: found, or an exit code with a message.
 int findBlock(const FreeTextDocument& document, const std::string& name, const char* command,
               std::ostream& err) {
-    const FreeTextBlocks found = findFreeTextBlocks(document.plainText());
-    const QString wanted = QString::fromStdString(name);
-    for (const FreeTextBlock& block : found.blocks) {
-        if (block.name == wanted) {
-            return kExitOk;
-        }
+    const FreeTextLookup found =
+        findFreeTextBlock(document.plainText(), QString::fromStdString(name));
+    if (found.block) {
+        return kExitOk;
     }
-    if (found.unclosed && found.unclosed->name == wanted) {
+    if (found.markerWithoutClosing) {
         err << "velm-kb freetext " << command << ": no !Z! behind the marker of \"" << name
             << "\"\n";
         return kExitCorrupted;
@@ -173,15 +170,15 @@ int set(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
     if (const int code = loadDocument(file, "set", document, err); code != kExitOk) {
         return code;
     }
+    if (!document.readCompletely()) {
+        err << "velm-kb freetext set: " << file
+            << " was not read completely (it ends inside a group), so it is not written\n";
+        return kExitCorrupted;
+    }
     const QString wanted = QString::fromStdString(name);
-    {
-        const FreeTextBlocks found = findFreeTextBlocks(document.plainText());
-        const bool present = std::any_of(found.blocks.begin(), found.blocks.end(),
-                                         [&](const FreeTextBlock& b) { return b.name == wanted; });
-        if (!present && found.unclosed && found.unclosed->name == wanted) {
-            err << "velm-kb freetext set: no !Z! behind the marker of \"" << name << "\"\n";
-            return kExitCorrupted;
-        }
+    if (findFreeTextBlock(document.plainText(), wanted).markerWithoutClosing) {
+        err << "velm-kb freetext set: no !Z! behind the marker of \"" << name << "\"\n";
+        return kExitCorrupted;
     }
 
     // The new body as RTF and as the editor would show it.
@@ -257,7 +254,8 @@ const CommandRegistrar freetextCommand(
     {"freetext", "blocks VELM.rtf | show VELM.rtf NAME | set VELM.rtf NAME BODYFILE [--rtf]",
      "the syndromes' blocks of a free-text file: blocks lists \"NAME\" LENGTH; show prints a "
      "body as the editor shows it (exit 1 no block); set replaces a body as the editor's save "
-     "does, adding the block when missing (exit 3 no !Z!, 5 not written, 6 body holds !Z!)",
+     "does, adding the block when missing (exit 3 no !Z!, or the file was not read completely; "
+     "5 not written; 6 body holds !Z!)",
      freetext});
 
 } // namespace

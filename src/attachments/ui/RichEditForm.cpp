@@ -128,9 +128,15 @@ void RichEditForm::showEvent(QShowEvent* event) {
 void RichEditForm::openBlock() {
     document_.loadFile(context().programDir.freeTextFile(), context().freeTextKey);
     textModified_ = false;
-    const auto opened = document_.openBlock(displayText(context().editing.currentSyndromeName));
+    const bool whole = document_.readCompletely();
+    const auto opened =
+        whole ? document_.openBlock(displayText(context().editing.currentSyndromeName))
+              : FreeTextDocument::Opened::Corrupted;
     if (opened == FreeTextDocument::Opened::Corrupted) {
-        context().dialogs.message(this, QString::fromLatin1(kFreeTextCorruptedMessage), QString());
+        context().dialogs.message(
+            this,
+            QString::fromLatin1(whole ? kFreeTextCorruptedMessage : kFreeTextIncompleteMessage),
+            QString());
         // Nothing is written: the screen closes without the leaving check.
         leaving_ = true;
         QMetaObject::invokeMethod(this, &RichEditForm::reject, Qt::QueuedConnection);

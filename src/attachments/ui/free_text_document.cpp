@@ -98,6 +98,82 @@ FreeTextBlocks findFreeTextBlocks(const QString& view) {
     return result;
 }
 
+FreeTextLookup findFreeTextBlock(const QString& view, const QString& name) {
+    FreeTextLookup lookup;
+    const FreeTextBlocks found = findFreeTextBlocks(view);
+    for (const FreeTextBlock& b : found.blocks) {
+        if (b.name == name) {
+            lookup.block = b;
+            return lookup;
+        }
+    }
+    const QString marker = QLatin1Char('!') + name + QLatin1Char('!');
+    const qsizetype at = view.indexOf(marker);
+    if (at < 0) {
+        return lookup;
+    }
+    const qsizetype end = view.indexOf(kClosingMarker, at + marker.size());
+    if (end < 0) {
+        lookup.markerWithoutClosing = true;
+        return lookup;
+    }
+    FreeTextBlock block;
+    block.name = name;
+    block.nameMarker = static_cast<int>(at);
+    block.body = static_cast<int>(at + marker.size());
+    block.closing = static_cast<int>(end);
+    lookup.block = block;
+    return lookup;
+}
+
+bool rtfReadCompletely(QByteArrayView rtf) {
+    if (!rtf.startsWith("{\\rtf")) {
+        return true;
+    }
+    const auto isLetter = [](char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); };
+    const auto isDigit = [](char c) { return c >= '0' && c <= '9'; };
+    const qsizetype size = rtf.size();
+    int depth = 0;
+    for (qsizetype i = 0; i < size; ++i) {
+        const char c = rtf[i];
+        if (c == '{') {
+            ++depth;
+        } else if (c == '}') {
+            if (--depth == 0) {
+                return true;
+            }
+        } else if (c == '\\' && i + 1 < size) {
+            if (!isLetter(rtf[i + 1])) {
+                ++i; // a control symbol: an escaped brace or backslash is text
+                continue;
+            }
+            qsizetype j = i + 1;
+            while (j < size && isLetter(rtf[j])) {
+                ++j;
+            }
+            const QByteArrayView word = rtf.sliced(i + 1, j - i - 1);
+            long long parameter = 0;
+            bool hasParameter = false;
+            if (j < size && rtf[j] == '-') {
+                ++j;
+            }
+            while (j < size && isDigit(rtf[j])) {
+                hasParameter = true;
+                parameter = std::min<long long>(parameter * 10 + (rtf[j] - '0'), size);
+                ++j;
+            }
+            if (j < size && rtf[j] == ' ') {
+                ++j; // the delimiter belongs to the control word
+            }
+            if (word == "bin" && hasParameter) {
+                j += parameter; // binary data, braces in it included
+            }
+            i = j - 1;
+        }
+    }
+    return false;
+}
+
 std::optional<QByteArray> readFreeTextRtf(const std::filesystem::path& file, std::string_view key) {
     const auto bytes = readFileBytes(file);
     if (!bytes) {
@@ -121,6 +197,7 @@ void FreeTextDocument::loadFile(const std::filesystem::path& file, std::string_v
 void FreeTextDocument::loadRtf(const QByteArray& rtf) {
     velm::loadRtf(document_, rtf);
     block_ = FreeTextBlock{};
+    complete_ = rtfReadCompletely(rtf);
 }
 
 FreeTextDocument::Opened FreeTextDocument::openBlock(const QString& rawName) {
@@ -129,23 +206,15 @@ FreeTextDocument::Opened FreeTextDocument::openBlock(const QString& rawName) {
     if (name.isEmpty()) {
         return Opened::Corrupted;
     }
-    const auto findBlock = [&]() -> std::optional<FreeTextBlock> {
-        const FreeTextBlocks found = findFreeTextBlocks(plainTextView(document_));
-        for (const FreeTextBlock& b : found.blocks) {
-            if (b.name == name) {
-                return b;
-            }
-        }
-        return std::nullopt;
-    };
-    if (auto found = findBlock()) {
-        block_ = *found;
+    const auto findBlock = [&]() { return findFreeTextBlock(plainTextView(document_), name); };
+    const FreeTextLookup found = findBlock();
+    if (found.block) {
+        block_ = *found.block;
         return Opened::Found;
     }
     // The marker is there but no closing marker follows it: a block added behind would
-    // become part of its body.
-    const FreeTextBlocks existing = findFreeTextBlocks(plainTextView(document_));
-    if (existing.unclosed && existing.unclosed->name == name) {
+    // become part of its body, and the name would have two markers.
+    if (found.markerWithoutClosing) {
         return Opened::Corrupted;
     }
 
@@ -169,8 +238,8 @@ FreeTextDocument::Opened FreeTextDocument::openBlock(const QString& rawName) {
     const int at = end.position();
     insertRtf(end, writeRtf(newBlock));
     // The block found must be the one just added.
-    if (auto added = findBlock(); added && added->nameMarker == at) {
-        block_ = *added;
+    if (const FreeTextLookup added = findBlock(); added.block && added.block->nameMarker == at) {
+        block_ = *added.block;
         return Opened::Added;
     }
     return Opened::Corrupted;
@@ -207,6 +276,9 @@ QString FreeTextDocument::plainText() const {
 
 FileWriteResult FreeTextDocument::write(const std::filesystem::path& file,
                                         std::string_view key) const {
+    if (!complete_) {
+        return {false, "the file was not read completely, so it is not saved over"};
+    }
     const QByteArray text = rtf();
     const std::string_view plain(text.constData(), static_cast<std::size_t>(text.size()));
     AtomicWriteSteps steps;

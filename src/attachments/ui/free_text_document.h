@@ -6,7 +6,13 @@
 // closing marker "!Z!". Blocks are read from the view alone: from the start of the
 // document, and after each closing marker, the next "!NAME!" (NAME not "Z", not empty,
 // on one line) is a name marker and its body runs to the next "!Z!". A "!Other!" inside
-// a body is text, not a block.
+// a body is text, not a block. When a name has no block found that way (stray text with
+// a "!" stands before its marker and pairs with it), the first "!NAME!" anywhere in the
+// view is its marker, its body running to the next "!Z!"; a block is never added for a
+// name whose marker is there.
+//
+// A document that was not read completely (its RTF ends inside a group) is never
+// written: it would replace the file with the part that could be read.
 //
 // FreeTextDocument keeps the whole document loaded once. Opening a syndrome's block
 // finds its markers; saving puts the edited body in place of the old one, so every
@@ -20,6 +26,7 @@
 #include "kb/atomic_file.h"
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 #include <QTextDocument>
 
@@ -43,6 +50,9 @@ inline constexpr char kFreeTextSaveQuestion[] =
 inline constexpr char kFreeTextClosingMarkerRefused[] =
     "The free text cannot contain !Z!, which marks the end of a syndrome's text; please "
     "change it before saving.";
+inline constexpr char kFreeTextIncompleteMessage[] =
+    "The free text file VELM.rtf was not read completely (it ends inside a group), so it is "
+    "not saved: saving would drop the text that could not be read.";
 QString freeTextHelpText();
 // "The free text could not be saved to VELM.rtf: " + reason + "."
 QString freeTextWriteFailedMessage(const std::string& reason);
@@ -64,6 +74,17 @@ struct FreeTextBlocks {
 };
 
 FreeTextBlocks findFreeTextBlocks(const QString& view);
+
+struct FreeTextLookup {
+    std::optional<FreeTextBlock> block;
+    bool markerWithoutClosing = false; // "!NAME!" is there but no "!Z!" follows it
+};
+// The block of `name`: by the block reading above, else by the first "!NAME!".
+FreeTextLookup findFreeTextBlock(const QString& view, const QString& name);
+
+// Whether an RTF document reads to its end: it does not start with "{\rtf" (it is read
+// as plain text), or its outermost group is closed.
+bool rtfReadCompletely(QByteArrayView rtf);
 
 // The deciphered RTF of a free-text file; nothing when the file is missing, unreadable
 // or does not begin with "[VELM".
@@ -99,11 +120,14 @@ class FreeTextDocument {
 
     QByteArray rtf() const;
     QString plainText() const;
+    // False when the RTF loaded last ended inside a group; write() then refuses.
+    bool readCompletely() const { return complete_; }
     const QTextDocument& document() const { return document_; }
 
   private:
     QTextDocument document_;
     FreeTextBlock block_;
+    bool complete_ = true;
 };
 
 // Whether a body may be saved: a "!Z!" in it would end the block early.

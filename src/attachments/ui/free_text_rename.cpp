@@ -1,6 +1,7 @@
 #include "attachments/ui/free_text_rename.h"
 
 #include "app/richtext/rich_text_box.h"
+#include "attachments/ui/free_text_document.h"
 #include "kb/atomic_file.h"
 #include "kb/database_cipher.h"
 #include "kb/file_bytes.h"
@@ -16,25 +17,33 @@ bool isWordCharacter(QChar c) {
     return c.isLetterOrNumber() || c == QLatin1Char('_');
 }
 
-// Ranges of the name markers of other syndromes: "!" + name + "!" for every other
-// name, and any marker whose name is the old name in another letter case.
-QList<QPair<int, int>> protectedMarkers(const QString& plain, const QString& oldName,
-                                        const QStringList& otherNames) {
+// Ranges that a replacement must not fall inside: every other syndrome's full name
+// wherever it stands (in its marker or in body text, in any letter case: renaming
+// "Duane" leaves "Duane-radial ray syndrome" alone), and any marker whose name is the
+// old name in another letter case. Only names that hold the old name can hold a
+// replacement, so the others are not searched for.
+QList<QPair<int, int>> protectedRanges(const QString& plain, const QString& oldName,
+                                       const QStringList& otherNames) {
     QList<QPair<int, int>> ranges;
-    const auto addAll = [&](const QString& marker, Qt::CaseSensitivity cs) {
-        for (int at = plain.indexOf(marker, 0, cs); at >= 0;
-             at = plain.indexOf(marker, at + 1, cs)) {
-            if (cs == Qt::CaseInsensitive &&
-                plain.mid(at, marker.size()) == QLatin1Char('!') + oldName + QLatin1Char('!')) {
+    const auto addAll = [&](const QString& text, const QString& except) {
+        for (int at = plain.indexOf(text, 0, Qt::CaseInsensitive); at >= 0;
+             at = plain.indexOf(text, at + 1, Qt::CaseInsensitive)) {
+            if (!except.isEmpty() && plain.mid(at, text.size()) == except) {
                 continue;
             }
-            ranges.append({at, marker.size()});
+            ranges.append({at, static_cast<int>(text.size())});
         }
     };
     for (const QString& name : otherNames) {
-        addAll(QLatin1Char('!') + name + QLatin1Char('!'), Qt::CaseSensitive);
+        // A name that is the old one in another letter case would protect every
+        // occurrence; its marker is protected below.
+        if (name.contains(oldName, Qt::CaseInsensitive) &&
+            name.compare(oldName, Qt::CaseInsensitive) != 0) {
+            addAll(name, QString());
+        }
     }
-    addAll(QLatin1Char('!') + oldName + QLatin1Char('!'), Qt::CaseInsensitive);
+    const QString marker = QLatin1Char('!') + oldName + QLatin1Char('!');
+    addAll(marker, marker);
     return ranges;
 }
 
@@ -46,7 +55,7 @@ QList<QPair<int, int>> freeTextRenameRanges(const QString& plain, const QString&
     if (oldName.isEmpty()) {
         return ranges;
     }
-    const auto markers = protectedMarkers(plain, oldName, otherNames);
+    const auto protectedOnes = protectedRanges(plain, oldName, otherNames);
     int from = 0;
     while (true) {
         const int at = plain.indexOf(oldName, from, Qt::CaseInsensitive);
@@ -56,14 +65,14 @@ QList<QPair<int, int>> freeTextRenameRanges(const QString& plain, const QString&
         const int end = at + oldName.size();
         const bool wholeWord = (at == 0 || !isWordCharacter(plain.at(at - 1))) &&
                                (end == plain.size() || !isWordCharacter(plain.at(end)));
-        bool inMarker = false;
-        for (const auto& marker : markers) {
-            if (at < marker.first + marker.second && end > marker.first) {
-                inMarker = true;
+        bool inProtected = false;
+        for (const auto& range : protectedOnes) {
+            if (at >= range.first && end <= range.first + range.second) {
+                inProtected = true;
                 break;
             }
         }
-        if (wholeWord && !inMarker) {
+        if (wholeWord && !inProtected) {
             ranges.append({at, oldName.size()});
             from = end;
         } else {
@@ -85,6 +94,11 @@ FreeTextRenameResult renameInFreeText(const std::filesystem::path& store, const 
     const auto rtf = openEnvelope(*bytes, key);
     if (!rtf) {
         result.skipped = true;
+        return result;
+    }
+    if (!rtfReadCompletely(QByteArrayView(rtf->data(), static_cast<qsizetype>(rtf->size())))) {
+        result.error = "VELM.rtf was not read completely (it ends inside a group), so it is not "
+                       "written";
         return result;
     }
     RichTextBox box;

@@ -2,8 +2,9 @@
 // Carries a syndrome's new name into the free-text store VELM.rtf: the store is read
 // into a rich-text box and every whole-word occurrence of the old name in its
 // plain-text view, in any letter case, becomes the new name with the formatting it
-// had. Other syndromes' name markers are left exactly as they are. The store is
-// written back atomically, and only when something was replaced.
+// had. Other syndromes' names (their markers, and their full names in body text) are
+// left exactly as they are. The store is written back atomically, only when something
+// was replaced, and never when it was not read completely.
 
 #include <QList>
 #include <QPair>
@@ -22,7 +23,7 @@ struct FreeTextRenameResult {
     std::string error;    // why the rewrite failed; empty otherwise
 };
 
-// `otherNames`: the names of every other syndrome, whose markers must not change.
+// `otherNames`: the names of every other syndrome, which must not change.
 FreeTextRenameResult renameInFreeText(const std::filesystem::path& store, const std::string& key,
                                       const QString& oldName, const QString& newName,
                                       const QStringList& otherNames);

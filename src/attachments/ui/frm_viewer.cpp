@@ -5,6 +5,7 @@
 #include "app/kb_text.h"
 #include "attachments/picture_entries.h"
 #include "attachments/picture_names.h"
+#include "attachments/picture_rename.h"
 #include "kb/file_bytes.h"
 
 #include <QApplication>
@@ -48,8 +49,10 @@ std::string legendFromBox(const QString& boxText) {
 
 } // namespace
 
-FrmViewer::FrmViewer(AppContext& context, QWidget* parent)
-    : VelmScreen(context, QStringLiteral("frmViewer"), parent) {
+FrmViewer::FrmViewer(AppContext& context, QWidget* parent,
+                     std::function<bool(QWidget*)> saveDatabase)
+    : VelmScreen(context, QStringLiteral("frmViewer"), parent),
+      saveDatabase_(std::move(saveDatabase)) {
     setTwipsSize(kDesignWidth, kDesignHeight);
     setMinimumSize(size());
     setupControls();
@@ -660,16 +663,16 @@ void FrmViewer::renamePicture() {
         return;
     }
     const PicturesDirectory dir = picturesDir();
-    if (const PictureFileResult renamed = dir.rename(shownName_, *newName); !renamed.ok) {
-        say(QString::fromStdString(renamed.error));
+    const PictureRenameOutcome outcome =
+        renameSyndromePicture(context().store, k, dir, shownName_, *newName, [this] {
+            context().editing.syndromeDataModified = true;
+            return saveDatabase_ && saveDatabase_(this);
+        });
+    say(displayText(outcome.message));
+    if (!outcome.renamed) {
+        allocateFiles();
         return;
     }
-    say(QStringLiteral("File renamed"));
-    context().editing.syndromeDataModified = true;
-    const PictureEntry old =
-        splitPictureEntry(kb.syndrome(k).pictureEntries().at(static_cast<std::size_t>(at - 1)));
-    replacePictureEntry(context().store, k, at,
-                        old.hasLegend ? pictureEntryText(*newName, old.legend) : *newName);
     allocateFiles();
     shownName_ = *newName;
     if (const PictureFileLookup found = dir.lookup(*newName);

@@ -19,6 +19,7 @@
 #include <QImage>
 
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -34,7 +35,10 @@ namespace velm {
 class FrmViewer : public VelmScreen {
     Q_OBJECT
   public:
-    FrmViewer(AppContext& context, QWidget* parent);
+    // `saveDatabase` saves the knowledge base (showing how it went) and answers whether it
+    // did; a picture rename needs it, as the rename is on disk at once.
+    FrmViewer(AppContext& context, QWidget* parent,
+              std::function<bool(QWidget*)> saveDatabase = {});
 
     // The text of the "&Help" box.
     static QString helpText();
@@ -122,6 +126,8 @@ class FrmViewer : public VelmScreen {
     QLabel* counterLabel_ = nullptr; // Label1
     QLabel* statusLabel_ = nullptr;  // lblStatus
     QTimer* flashTimer_ = nullptr;   // Timer1
+
+    std::function<bool(QWidget*)> saveDatabase_;
 
     // Working state.
     PictureListing listing_;

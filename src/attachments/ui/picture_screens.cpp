@@ -2,10 +2,12 @@
 
 #include "attachments/ui/frm_viewer.h"
 
+#include <utility>
+
 namespace velm {
 
-void openPictures(AppContext& context, QWidget* parent) {
-    FrmViewer screen(context, parent);
+void openPictures(AppContext& context, QWidget* parent, PictureDatabaseSaver saveDatabase) {
+    FrmViewer screen(context, parent, std::move(saveDatabase));
     screen.exec();
 }
 

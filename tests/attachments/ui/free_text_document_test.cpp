@@ -76,7 +76,85 @@ class FreeTextDocumentTest : public QObject {
     void writesTheEnvelopeAndReadsItBack();
     void aFailedWriteKeepsTheOldFile();
     void aMissingOrForeignFileIsAnEmptyDocument();
+    void aStrayBangFallsBackToTheFirstMarker_data();
+    void aStrayBangFallsBackToTheFirstMarker();
+    void aDocumentNotReadCompletelyIsNeverWritten_data();
+    void aDocumentNotReadCompletelyIsNeverWritten();
 };
+
+// "Wow!" before "!B!" on one line reads as a marker "! !" whose body swallows B's: B is
+// then found by the first "!B!" anywhere, and no second block is ever added for it.
+void FreeTextDocumentTest::aStrayBangFallsBackToTheFirstMarker_data() {
+    QTest::addColumn<QByteArray>("rtf");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("body");
+    QTest::newRow("bang on the marker's line")
+        << QByteArray("{\\rtf1 !A!a!Z!\\par Wow! !B!b!Z!\\par}") << "B"
+        << "b";
+    QTest::newRow("a block read strictly wins over an earlier marker")
+        << QByteArray("{\\rtf1 !A!a!Z!\\par x! !B!first!Z!\\par !B!second!Z!\\par}") << "B"
+        << "second";
+    QTest::newRow("strict reading first")
+        << QByteArray("{\\rtf1 !A!see !B! there!Z!\\par !B!own!Z!\\par}") << "B"
+        << "own";
+}
+
+void FreeTextDocumentTest::aStrayBangFallsBackToTheFirstMarker() {
+    QFETCH(QByteArray, rtf);
+    QFETCH(QString, name);
+    QFETCH(QString, body);
+    FreeTextDocument document;
+    document.loadRtf(rtf);
+    const QString view = document.plainText();
+    QCOMPARE(document.openBlock(name), FreeTextDocument::Opened::Found);
+    QCOMPARE(document.bodyPlainText(), body);
+    QCOMPARE(document.plainText(), view);
+    document.replaceBody("{\\rtf1 new}");
+    QCOMPARE(document.plainText().count("!" + name + "!"), view.count("!" + name + "!"));
+    QVERIFY(document.plainText().contains("!" + name + "!new!Z!"));
+
+    // A marker with no closing marker behind it is corrupted, not a reason to add one.
+    FreeTextDocument unclosed;
+    unclosed.loadRtf("{\\rtf1 !A!a!Z!\\par Wow! !B!b\\par}");
+    QCOMPARE(unclosed.openBlock("B"), FreeTextDocument::Opened::Corrupted);
+}
+
+void FreeTextDocumentTest::aDocumentNotReadCompletelyIsNeverWritten_data() {
+    QTest::addColumn<QByteArray>("rtf");
+    QTest::addColumn<bool>("complete");
+    QTest::newRow("whole") << kDocument << true;
+    QTest::newRow("cut inside a block") << kDocument.left(kDocument.indexOf("Usher 2")) << false;
+    QTest::newRow("last brace missing") << kDocument.chopped(1) << false;
+    QTest::newRow("escaped braces are text") << QByteArray("{\\rtf1 \\{ !A!a!Z! \\}}") << true;
+    QTest::newRow("an escaped closing brace closes nothing")
+        << QByteArray("{\\rtf1 !A!a!Z!\\}") << false;
+    QTest::newRow("binary data may hold braces")
+        << QByteArray("{\\rtf1 {\\*\\x\\bin3 {{{}!A!a!Z!}") << true;
+    QTest::newRow("plain text is read whole") << QByteArray("!A!a!Z! {") << true;
+}
+
+void FreeTextDocumentTest::aDocumentNotReadCompletelyIsNeverWritten() {
+    QFETCH(QByteArray, rtf);
+    QFETCH(bool, complete);
+    QCOMPARE(rtfReadCompletely(rtf), complete);
+    QTemporaryDir dir;
+    const std::filesystem::path file = dir.filePath("VELM.rtf").toStdString();
+    writeBytes(file, sealEnvelope(rtf.toStdString(), kKey));
+    const std::string before = readBytes(file);
+    FreeTextDocument document;
+    document.loadFile(file, kKey);
+    QCOMPARE(document.readCompletely(), complete);
+    if (document.openBlock("Alpha") != FreeTextDocument::Opened::Corrupted) {
+        document.replaceBody("{\\rtf1 changed}");
+    }
+    const FileWriteResult written = document.write(file, kKey);
+    QCOMPARE(written.ok, complete);
+    if (!complete) {
+        QCOMPARE(written.reason,
+                 std::string("the file was not read completely, so it is not saved over"));
+        QCOMPARE(readBytes(file), before);
+    }
+}
 
 void FreeTextDocumentTest::blocksAreReadFromTheViewAlone_data() {
     QTest::addColumn<QString>("view");

@@ -50,8 +50,10 @@ class FreeTextRenameTest : public QObject {
   private slots:
     void rangesAreWholeWordsOutsideOtherMarkers_data();
     void rangesAreWholeWordsOutsideOtherMarkers();
+    void otherSyndromesFullNamesStayInBodyText();
     void theStoreIsRewrittenWithFormatsAndAccentsKept();
     void nothingIsWrittenWhenNothingChangesOrTheStoreIsNotOurs();
+    void aStoreNotReadCompletelyIsNotWritten();
 };
 
 void FreeTextRenameTest::rangesAreWholeWordsOutsideOtherMarkers_data() {
@@ -88,6 +90,26 @@ void FreeTextRenameTest::rangesAreWholeWordsOutsideOtherMarkers() {
     QCOMPARE(marked, expected);
 }
 
+// Renaming "Duane" must not turn another syndrome's name "Duane-radial ray syndrome",
+// wherever it stands and in any letter case, into the new name followed by a tail; a
+// shorter other name ("Du") protects nothing of the old one.
+void FreeTextRenameTest::otherSyndromesFullNamesStayInBodyText() {
+    const QString plain = QStringLiteral(
+        "!Duane!\nDuane retraction; unlike Duane-radial ray syndrome, "
+        "DUANE-RADIAL RAY SYNDROME or Du.\n!Z!\n!Duane-radial ray syndrome!\nNot Duane.\n!Z!");
+    const auto ranges =
+        freeTextRenameRanges(plain, QStringLiteral("Duane"),
+                             {QStringLiteral("Duane-radial ray syndrome"), QStringLiteral("Du")});
+    QString marked = plain;
+    for (auto it = ranges.crbegin(); it != ranges.crend(); ++it) {
+        marked.insert(it->first + it->second, QLatin1Char(']'));
+        marked.insert(it->first, QLatin1Char('['));
+    }
+    QCOMPARE(marked, QStringLiteral("![Duane]!\n[Duane] retraction; unlike Duane-radial ray "
+                                    "syndrome, DUANE-RADIAL RAY SYNDROME or Du.\n!Z!\n"
+                                    "!Duane-radial ray syndrome!\nNot [Duane].\n!Z!"));
+}
+
 void FreeTextRenameTest::theStoreIsRewrittenWithFormatsAndAccentsKept() {
     QTemporaryDir dir;
     const std::filesystem::path store = dir.filePath(QStringLiteral("VELM.rtf")).toStdString();
@@ -101,13 +123,13 @@ void FreeTextRenameTest::theStoreIsRewrittenWithFormatsAndAccentsKept() {
         {QStringLiteral("Usher 2"), QStringLiteral("USHER"), QStringLiteral("Café Müller")});
     QVERIFY(result.written);
     QVERIFY(result.error.empty());
-    // "Usher 2" in a body is the word Usher followed by 2; markers of others stay.
-    QCOMPARE(result.replacements, 5);
+    // "Usher 2" in a body is the other syndrome's name; markers of others stay.
+    QCOMPARE(result.replacements, 4);
     RichTextBox box;
     QCOMPARE(
         plainOf(store, box),
         QStringLiteral(
-            "!Usher type 1 (Élan)!\nUsher type 1 (Élan) syndrome: see also Usher type 1 (Élan) 2 "
+            "!Usher type 1 (Élan)!\nUsher type 1 (Élan) syndrome: see also Usher 2 "
             "and Usher type 1 (Élan).\n!Z!\n!Usher 2!\nUnlike Usher type 1 (Élan), deaf.\n!Z!\n"
             "!USHER!\n!Z!\n!Café Müller!\nCafé Müller.\n!Z!"));
     // The bold word kept its formatting; the replaced name took its neighbour's.
@@ -144,6 +166,26 @@ void FreeTextRenameTest::nothingIsWrittenWhenNothingChangesOrTheStoreIsNotOurs()
     QVERIFY(!none.written && !none.skipped);
     QCOMPARE(none.replacements, 0);
     QCOMPARE(readFileBytes(store).value(), ours);
+}
+
+// A store cut short (its RTF ends inside a group) would be written back with only what
+// could be read: it is left as it is, and the rename says why.
+void FreeTextRenameTest::aStoreNotReadCompletelyIsNotWritten() {
+    QTemporaryDir dir;
+    const std::filesystem::path store = dir.filePath(QStringLiteral("VELM.rtf")).toStdString();
+    const std::string whole =
+        openEnvelope(makeStore(QStringLiteral("!Usher!\nUsher.\n!Z!\n!Alport!\nText.\n!Z!"),
+                               QStringLiteral("Text")),
+                     kKey)
+            .value();
+    const std::string cut = sealEnvelope(whole.substr(0, whole.find("Alport")), kKey);
+    writeBytes(store, cut);
+    const FreeTextRenameResult result =
+        renameInFreeText(store, kKey, QStringLiteral("Usher"), QStringLiteral("Lowe"), {});
+    QVERIFY(!result.written);
+    QCOMPARE(result.error, std::string("VELM.rtf was not read completely (it ends inside a "
+                                       "group), so it is not written"));
+    QCOMPARE(readFileBytes(store).value(), cut);
 }
 
 } // namespace velm

@@ -96,6 +96,8 @@ class FreeTextScreenTest : public QObject {
     void aMissingBlockIsAddedOnlyWhenSaved();
     void aCorruptedFileClosesWithoutWriting_data();
     void aCorruptedFileClosesWithoutWriting();
+    void aFileNotReadCompletelyClosesWithoutWriting();
+    void aBlockAfterAStrayBangIsOpenedNotAddedAgain();
     void aFailedWriteKeepsTheScreenTheEditsAndTheOldFile();
     void messageBoxesDoNotCutTheBlockAgain();
     void fontMenuActsOnTheMarksOfItsLastOpening();
@@ -308,6 +310,38 @@ void FreeTextScreenTest::aCorruptedFileClosesWithoutWriting() {
     QTRY_VERIFY(!screen->isVisible());
     QCOMPARE(fixture.dialogs.messages().size(), std::size_t(1));
     QCOMPARE(fixture.bytes(), before);
+}
+
+// A VELM.rtf cut short (it ends inside a group) would be written back with only the
+// blocks that could be read: the screen says so and closes; the file stays.
+void FreeTextScreenTest::aFileNotReadCompletelyClosesWithoutWriting() {
+    FreeTextFixture fixture;
+    fixture.makeCurrent(1, "Alport");
+    fixture.writeDocument(kDocument.left(kDocument.indexOf("Marfan")));
+    const std::string before = fixture.bytes();
+    auto screen = openScreen(fixture);
+    QCOMPARE(messageTexts(fixture.dialogs),
+             QStringList{"The free text file VELM.rtf was not read completely (it ends inside a "
+                         "group), so it is not saved: saving would drop the text that could not "
+                         "be read."});
+    QTRY_VERIFY(!screen->isVisible());
+    QCOMPARE(fixture.bytes(), before);
+}
+
+// Text between blocks with a "!" on the marker's line pairs with the marker's first "!":
+// the block is found by its first marker, shown, and saved in place, never added twice.
+void FreeTextScreenTest::aBlockAfterAStrayBangIsOpenedNotAddedAgain() {
+    FreeTextFixture fixture;
+    fixture.writeDocument("{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Liberation Sans;}}"
+                          "\\pard\\f0\\fs24 !Alport!a!Z!\\par Wow! !Marfan!Tall!Z!\\par}");
+    fixture.makeCurrent(2, "Marfan");
+    auto screen = openScreen(fixture);
+    QTRY_COMPARE(editor(screen.get())->plainText(), QStringLiteral("Tall"));
+    QTest::keyClicks(editor(screen.get()), QStringLiteral("Very "));
+    clickSave(screen.get());
+    FreeTextDocument saved;
+    saved.loadFile(fixture.file(), fixture.context.freeTextKey);
+    QCOMPARE(saved.plainText(), QStringLiteral("!Alport!a!Z!\nWow! !Marfan!Very Tall!Z!"));
 }
 
 void FreeTextScreenTest::aFailedWriteKeepsTheScreenTheEditsAndTheOldFile() {

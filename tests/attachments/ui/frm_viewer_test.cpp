@@ -8,6 +8,8 @@
 #include "attachments/ui/frm_viewer.h"
 #include "attachments/ui/picture_decoder.h"
 #include "attachments/ui/picture_screens.h"
+#include "editing/ui/editing_dialogs.h"
+#include "kb/database_loader.h"
 #include "scripted_dialogs.h"
 
 #include <QApplication>
@@ -29,6 +31,7 @@ namespace {
 namespace fs = std::filesystem;
 
 const std::string kKey = "0123456789ABCDEFG";
+const std::string kDatabaseKey = "abcdefghijklmnopqrstuvwxyz012345";
 
 template <typename T = QWidget> T* control(const QWidget* screen, const char* name) {
     auto* widget = screen->findChild<T*>(QString::fromLatin1(name));
@@ -90,7 +93,16 @@ struct ViewerFixture {
         };
         fill(kb.syndromes[0], entries);
         fill(kb.syndromes[1], usherEntries);
+        for (Syndrome& s : kb.syndromes) {
+            s.weightTotal = 101;
+            s.referenceColumn = {s.name, "END"};
+            s.referenceEnd = 2;
+        }
+        kb.dictionary = {Finding{kClosingEntryCode, "END"}};
         context.store.replace(kb);
+        context.databaseStatus = LoadStatus::Loaded;
+        context.databaseKey = kDatabaseKey;
+        context.identity = {"curator", "pc1"};
         context.pictureKey = kKey;
         context.editing.currentSyndromeIndex = 1;
         context.editing.currentSyndromeName = "Alport";
@@ -111,7 +123,7 @@ struct ViewerFixture {
 
     // Shows the screen and lets its entry run.
     FrmViewer& open() {
-        screen = std::make_unique<FrmViewer>(context, nullptr);
+        screen = std::make_unique<FrmViewer>(context, nullptr, saver);
         screen->show();
         QCoreApplication::processEvents();
         return *screen;
@@ -128,9 +140,20 @@ struct ViewerFixture {
     }
     QString label(const char* name) const { return control<QLabel>(screen.get(), name)->text(); }
 
+    // The entries of Alport as expert.txt holds them now.
+    std::vector<std::string> savedEntries() const {
+        const LoadOutcome saved = loadDatabaseFile(root() / "expert.txt", kDatabaseKey);
+        return saved.ok() ? saved.kb.syndrome(1).pictureEntries()
+                          : std::vector<std::string>{"(not saved)"};
+    }
+
     QTemporaryDir dir;
     ScriptedDialogs dialogs;
     AppContext context;
+    // The program's saver, as the findings editor hands it in.
+    std::function<bool(QWidget*)> saver = [this](QWidget* parent) {
+        return saveEditsFromScreen(context, parent).saved;
+    };
     std::unique_ptr<FrmViewer> screen;
 };
 
@@ -157,6 +180,7 @@ class FrmViewerTest : public QObject {
     void addOfAFileAlreadyInTheDirectory();
     void secondAddOfASealedFileCopiesItAsItIs();
     void renames();
+    void aRenameThatCannotBeSavedIsTakenBack();
     void renameRefusals();
     void deleteTheOnlyPictureOpensTheFileDialog();
     void deleteUsesThePositionBeingBrowsed();
@@ -573,8 +597,10 @@ void FrmViewerTest::secondAddOfASealedFileCopiesItAsItIs() {
     QVERIFY(DecodedPicture::decode(QByteArray::fromStdString(dycrypt(sealed, kKey)->bytes)));
 }
 
+// A rename is on disk at once, so the database is saved with it; every entry of the
+// syndrome that names the file (it may list a file twice, with two legends) follows.
 void FrmViewerTest::renames() {
-    ViewerFixture f({"one.bmp*Legend one", "two.bmp"});
+    ViewerFixture f({"one.bmp*Legend one", "two.bmp", "ONE.bmp*Close-up"});
     f.addSealed("one.bmp");
     f.addSealed("two.bmp");
     FrmViewer& screen = f.open();
@@ -586,18 +612,60 @@ void FrmViewerTest::renames() {
     QCOMPARE(
         input.text,
         QStringLiteral("Old file name: one.bmp\r\rEnter new file name, minimum 4 characters\r"));
-    QCOMPARE(f.messageTexts().back(), QStringLiteral("File renamed"));
+    QCOMPARE(
+        f.messageTexts().mid(f.messageTexts().size() - 2),
+        (QStringList{QStringLiteral("Changes Saved"),
+                     QStringLiteral("File renamed\r\nThe VELM database has been saved with "
+                                    "the new name, as the picture file is renamed at once.")}));
     QVERIFY(fs::exists(f.pictures() / "retina.bmp"));
     QVERIFY(!fs::exists(f.pictures() / "one.bmp"));
-    QCOMPARE(f.entries(), (std::vector<std::string>{"retina.bmp*Legend one", "two.bmp"}));
+    const std::vector<std::string> renamed{"retina.bmp*Legend one", "two.bmp",
+                                           "retina.bmp*Close-up"};
+    QCOMPARE(f.entries(), renamed);
+    QCOMPARE(f.savedEntries(), renamed);
+    QVERIFY(!f.context.store.hasUnsavedChanges());
     QCOMPARE(screen.windowTitle(), QStringLiteral("Picture Viewer: Alport [retina.bmp]"));
-    QVERIFY(f.context.editing.syndromeDataModified);
+
+    // Changes discarded after the rename go back to what expert.txt holds, which is what
+    // the next start reads: the entries name the file the directory has, and the presence
+    // check keeps them with their legends.
+    const LoadOutcome reread = loadDatabaseFile(f.root() / "expert.txt", kDatabaseKey);
+    QVERIFY(reread.ok());
+    KnowledgeBaseStore restarted;
+    restarted.replace(reread.kb);
+    const PresenceCheck check = checkIfPresent(restarted, 1, PicturesDirectory::find(f.root()));
+    QCOMPARE(check.removed, 0);
+    QCOMPARE(restarted.kb().syndrome(1).pictureEntries(), renamed);
 
     // Nothing on display.
     f.click("Command1");
     QCOMPARE(f.label("Label1"), QStringLiteral("Picture viewer closed"));
     f.click("Command4");
     QCOMPARE(f.messageTexts().back(), QStringLiteral("Load Image"));
+}
+
+// When the database cannot be saved, the file gets its old name back and the entries
+// stay as they were: the directory and the table never disagree.
+void FrmViewerTest::aRenameThatCannotBeSavedIsTakenBack() {
+    for (const bool withSaver : {true, false}) {
+        ViewerFixture f({"one.bmp*Legend one", "one.bmp"});
+        f.addSealed("one.bmp");
+        if (withSaver) {
+            f.context.databaseStatus = LoadStatus::Corrupted; // the saver refuses
+        } else {
+            f.saver = nullptr;
+        }
+        f.open();
+        f.dialogs.queueInput(QStringLiteral("retina.bmp"));
+        f.click("Command4");
+        QCOMPARE(f.messageTexts().back(),
+                 QStringLiteral("The VELM database could not be saved, so the picture file keeps "
+                                "its old name [ one.bmp ]."));
+        QVERIFY(fs::exists(f.pictures() / "one.bmp"));
+        QVERIFY(!fs::exists(f.pictures() / "retina.bmp"));
+        QCOMPARE(f.entries(), (std::vector<std::string>{"one.bmp*Legend one", "one.bmp"}));
+        QVERIFY(!fs::exists(f.root() / "expert.txt"));
+    }
 }
 
 void FrmViewerTest::renameRefusals() {
