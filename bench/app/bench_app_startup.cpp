@@ -29,28 +29,13 @@ namespace {
 using namespace velm;
 
 // Start-up of a good database shows no box; anything else would be a fault here.
-class SilentDialogs final : public Dialogs {
+class SilentDialogs final : public CancellingDialogs {
   public:
     MessageAnswer message(QWidget*, const QString& text, const QString&, MessageButtons,
                           MessageIcon) override {
         std::fprintf(stderr, "unexpected message: %s\n", text.toUtf8().constData());
         std::abort();
     }
-    std::optional<QString> input(QWidget*, const QString&, const QString&, const QString&,
-                                 std::optional<QPoint>) override {
-        return std::nullopt;
-    }
-    std::optional<QString> openFile(QWidget*, const QString&, const QString&,
-                                    const QString&) override {
-        return std::nullopt;
-    }
-    std::optional<QString> saveFile(QWidget*, const QString&, const QString&,
-                                    const QString&) override {
-        return std::nullopt;
-    }
-    bool choosePrinter(QWidget*, QPrinter&) override { return false; }
-    std::optional<QFont> chooseFont(QWidget*, const QFont&) override { return std::nullopt; }
-    void beep() override {}
 };
 
 const std::filesystem::path& largeProgramDir() {

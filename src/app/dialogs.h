@@ -54,4 +54,40 @@ class Dialogs {
     virtual void beep() = 0;
 };
 
+// The answer of a box closed without a button (its close button, Esc, nobody there):
+// the one that does nothing.
+inline MessageAnswer safestAnswer(MessageButtons buttons) {
+    switch (buttons) {
+    case MessageButtons::Ok:
+        return MessageAnswer::Ok;
+    case MessageButtons::YesNo:
+        return MessageAnswer::No;
+    case MessageButtons::OkCancel:
+    case MessageButtons::YesNoCancel:
+        return MessageAnswer::Cancel;
+    }
+    return MessageAnswer::Cancel;
+}
+
+// Dialogs where nobody chooses: every input, file, print and font dialog is cancelled
+// and nothing beeps; what a message does is the subclass's.
+class CancellingDialogs : public Dialogs {
+  public:
+    std::optional<QString> input(QWidget*, const QString&, const QString&, const QString&,
+                                 std::optional<QPoint>) override {
+        return std::nullopt;
+    }
+    std::optional<QString> openFile(QWidget*, const QString&, const QString&,
+                                    const QString&) override {
+        return std::nullopt;
+    }
+    std::optional<QString> saveFile(QWidget*, const QString&, const QString&,
+                                    const QString&) override {
+        return std::nullopt;
+    }
+    bool choosePrinter(QWidget*, QPrinter&) override { return false; }
+    std::optional<QFont> chooseFont(QWidget*, const QFont&) override { return std::nullopt; }
+    void beep() override {}
+};
+
 } // namespace velm

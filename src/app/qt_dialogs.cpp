@@ -71,20 +71,6 @@ QStyle::StandardPixmap iconPixmap(MessageIcon icon) {
     return QStyle::SP_MessageBoxInformation;
 }
 
-// Closing the box with its close button or Esc counts as its safest answer.
-MessageAnswer safestAnswer(MessageButtons buttons) {
-    switch (buttons) {
-    case MessageButtons::Ok:
-        return MessageAnswer::Ok;
-    case MessageButtons::YesNo:
-        return MessageAnswer::No;
-    case MessageButtons::OkCancel:
-    case MessageButtons::YesNoCancel:
-        return MessageAnswer::Cancel;
-    }
-    return MessageAnswer::Cancel;
-}
-
 QRect displayArea(const QWidget* widget) {
     QScreen* screen = widget != nullptr ? widget->screen() : nullptr;
     if (screen == nullptr) {

@@ -17,12 +17,14 @@ QString messageText(std::string_view text) {
 } // namespace
 
 std::string StartUp::partlyReadText(int syndromesRead) {
+    const std::string start = "The VELM database file 'expert.txt' was not read completely: ";
+    if (syndromesRead == 0) {
+        return start + "none of its syndromes could be read, and changes cannot be saved.";
+    }
     const std::string read =
-        syndromesRead == 0   ? std::string("none of its syndromes could be read")
-        : syndromesRead == 1 ? std::string("only 1 syndrome could be read")
-                             : "only " + std::to_string(syndromesRead) + " syndromes could be read";
-    return "The VELM database file 'expert.txt' was not read completely: " + read +
-           ". You can look at what was read, but changes cannot be saved.";
+        syndromesRead == 1 ? std::string("only 1 syndrome could be read")
+                           : "only " + std::to_string(syndromesRead) + " syndromes could be read";
+    return start + read + ". You can look at what was read, but changes cannot be saved.";
 }
 
 bool StartUp::run(AppContext& context, QWidget* messageParent) {

@@ -2,6 +2,7 @@
 
 #include "diagnosis/reply_reading.h"
 #include "editing/format_checks.h"
+#include "kb/format_limits.h"
 #include "kb/number_format.h"
 #include "kb/syndrome_table_ops.h"
 #include "kb/text_encoding.h"
@@ -52,6 +53,19 @@ void selectSyndromeLine(EditingState& editing, const KnowledgeBase& kb, int line
     editing.currentReferenceEnd = kb.syndrome(row).referenceEnd;
 }
 
+namespace {
+// A "!" breaks the name's free-text marker: the user is told that, not only that the name
+// cannot be stored.
+std::string nameRefusalText(const std::string& name) {
+    if (name.find('!') != std::string::npos) {
+        if (auto refusal = refusalForNewSyndromeName(name)) {
+            return *refusal;
+        }
+    }
+    return kSyndromeNameNotStorable;
+}
+} // namespace
+
 EntryCommit commitSyndromeEntry(const KnowledgeBaseStore& store, const std::string& entryText,
                                 bool renameMode, const std::string& selectedName,
                                 bool databaseLoaded) {
@@ -78,7 +92,7 @@ EntryCommit commitSyndromeEntry(const KnowledgeBaseStore& store, const std::stri
         return commit;
     }
     if (!syndromeNameFitsFile(t)) {
-        commit.message = EditMessage{kSyndromeNameNotStorable, ""};
+        commit.message = EditMessage{nameRefusalText(t), ""};
         return commit;
     }
     if (renameMode && t == trimBlanks(selectedName)) {
@@ -144,7 +158,10 @@ EditOutcome addSyndrome(KnowledgeBaseStore& store, EditingState& /*editing*/,
     if (!roomForAnotherSyndrome(store.kb())) {
         return EditOutcome::refused(kSyndromesListFull, "", false, EditIcon::Exclamation);
     }
-    if (!syndromeNameFitsFile(name) || store.index().syndromeRow(name) != 0) {
+    if (!syndromeNameFitsFile(name)) {
+        return EditOutcome::refused(nameRefusalText(name));
+    }
+    if (store.index().syndromeRow(name) != 0) {
         return EditOutcome::refused(kSyndromeNameNotStorable);
     }
     const int row = store.edit([&](KnowledgeBase& kb) { return addNewSyndrome(kb, name, mim); });
@@ -185,7 +202,10 @@ EditOutcome renameSyndrome(KnowledgeBaseStore& store, EditingState& editing, int
     if (oldRow < 1 || oldRow > store.kb().syndromeCount()) {
         return EditOutcome::missing("no syndrome is selected");
     }
-    if (!syndromeNameFitsFile(newName) || store.index().syndromeRow(newName) != 0) {
+    if (!syndromeNameFitsFile(newName)) {
+        return EditOutcome::refused(nameRefusalText(newName));
+    }
+    if (store.index().syndromeRow(newName) != 0) {
         return EditOutcome::refused(kSyndromeNameNotStorable);
     }
     int row = oldRow;

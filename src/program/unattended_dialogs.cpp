@@ -13,16 +13,7 @@ MessageAnswer UnattendedDialogs::message(QWidget*, const QString& text, const QS
         line = title + QStringLiteral(": ") + line;
     }
     std::cerr << "velm: " << line.toStdString() << std::endl;
-    switch (buttons) {
-    case MessageButtons::Ok:
-        return MessageAnswer::Ok;
-    case MessageButtons::YesNo:
-        return MessageAnswer::No;
-    case MessageButtons::OkCancel:
-    case MessageButtons::YesNoCancel:
-        break;
-    }
-    return MessageAnswer::Cancel;
+    return safestAnswer(buttons);
 }
 
 } // namespace velm

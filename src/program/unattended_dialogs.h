@@ -9,25 +9,10 @@
 
 namespace velm {
 
-class UnattendedDialogs final : public Dialogs {
+class UnattendedDialogs final : public CancellingDialogs {
   public:
     MessageAnswer message(QWidget* parent, const QString& text, const QString& title,
                           MessageButtons buttons, MessageIcon icon) override;
-    std::optional<QString> input(QWidget*, const QString&, const QString&, const QString&,
-                                 std::optional<QPoint>) override {
-        return std::nullopt;
-    }
-    std::optional<QString> openFile(QWidget*, const QString&, const QString&,
-                                    const QString&) override {
-        return std::nullopt;
-    }
-    std::optional<QString> saveFile(QWidget*, const QString&, const QString&,
-                                    const QString&) override {
-        return std::nullopt;
-    }
-    bool choosePrinter(QWidget*, QPrinter&) override { return false; }
-    std::optional<QFont> chooseFont(QWidget*, const QFont&) override { return std::nullopt; }
-    void beep() override {}
 
     int messagesShown() const { return messagesShown_; }
 

@@ -7,6 +7,7 @@
 #include "diagnosis/ui/viewitems.h"
 #include "editing/ui/itemedit.h"
 #include "editing/ui/viewsyndromes.h"
+#include "screen_geometry.h"
 #include "scripted_dialogs.h"
 #include "support/large_database.h"
 
@@ -115,17 +116,6 @@ void clickVisibleRow(QAbstractItemView* list, int offset) {
     const int row = topRow(list) + offset;
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
                       list->visualRect(list->model()->index(row, 0)).center());
-}
-
-// With VELM_SCREENSHOT_DIR set (under a real display) the display is saved there.
-void saveDisplay(const QString& name) {
-    const QString dir = qEnvironmentVariable("VELM_SCREENSHOT_DIR");
-    if (dir.isEmpty()) {
-        return;
-    }
-    QTest::qWait(200);
-    QGuiApplication::primaryScreen()->grabWindow(0).save(dir + QLatin1Char('/') + name +
-                                                         QStringLiteral(".png"));
 }
 
 using Movement = std::function<void(ListGroup&, QAbstractItemView*)>;
@@ -242,11 +232,11 @@ void ListAlignmentTest::listsMoveAsOne() {
         checkAligned(group, m.name);
         if (lead == 0 && screen == QLatin1String("viewitems") &&
             QLatin1String(m.name) == QLatin1String("Page Down")) {
-            saveDisplay(QStringLiteral("viewitems-page-down"));
+            test::saveDisplay(QStringLiteral("viewitems-page-down"));
         }
         if (lead == 0 && screen == QLatin1String("viewsyndromes") &&
             QLatin1String(m.name) == QLatin1String("End")) {
-            saveDisplay(QStringLiteral("viewsyndromes-end"));
+            test::saveDisplay(QStringLiteral("viewsyndromes-end"));
         }
         if (QTest::currentTestFailed()) {
             qWarning("after %s: top rows %d/%d, current rows %d/%d", m.name, topRow(group.lists[0]),

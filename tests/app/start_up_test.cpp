@@ -111,8 +111,7 @@ void StartUpTest::outcomes_data() {
     QTest::newRow("read fault")
         << 1 << sealed(kReadFaultPlain) << true
         << QStringLiteral("The VELM database file 'expert.txt' was not read completely: none of "
-                          "its syndromes could be read. You can look at what was read, but "
-                          "changes cannot be saved.");
+                          "its syndromes could be read, and changes cannot be saved.");
     QTest::newRow("good") << 1 << sealed(kGoodPlain) << true << QString();
 }
 

@@ -34,10 +34,17 @@ struct CommitCase {
     const char* entry;
     bool renameMode;
     EntryStep step;
-    const char* message; // "" when none
+    std::string message; // "" when none
     bool closeBox;
     bool emptyBox;
 };
+
+// A "!" is refused with the sentence that says why, not the general one.
+std::string bangRefusal(const std::string& name) {
+    return "The syndrome name \"" + name +
+           "\" cannot be used: a name may not contain \"!\", which marks the start and end of "
+           "a syndrome's name in the free text.";
+}
 
 TEST(SyndromeEntryCommit, FollowsTheStepsInOrder) {
     const KnowledgeBaseStore store(test::smallKb());
@@ -59,8 +66,8 @@ TEST(SyndromeEntryCommit, FollowsTheStepsInOrder) {
         {"SYMPTOMS", false, EntryStep::Refused, kSyndromeNameNotStorable, false, false},
         {"Lowe*", false, EntryStep::Refused, kSyndromeNameNotStorable, false, false},
         {"@Lowe", true, EntryStep::Refused, kSyndromeNameNotStorable, false, false},
-        {"Lowe!", false, EntryStep::Refused, kSyndromeNameNotStorable, false, false},
-        {"Lo!we", true, EntryStep::Refused, kSyndromeNameNotStorable, false, false},
+        {"Lowe!", false, EntryStep::Refused, bangRefusal("Lowe!"), false, false},
+        {"Lo!we", true, EntryStep::Refused, bangRefusal("Lo!we"), false, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.entry);
@@ -107,6 +114,21 @@ TEST(SyndromeEntryCommit, RefusesTheTwoThousandthSyndromeAndRenamesAfterAFailedL
     KnowledgeBaseStore target(test::smallKb());
     EXPECT_EQ(renameSyndrome(target, editing, 2, "Noonan", false).result, EditResult::Refused);
     EXPECT_EQ(target.kb(), test::smallKb());
+}
+
+// The direct calls (velm-kb edit uses them) refuse a "!" with the same sentence and
+// leave the tables as they were.
+TEST(SyndromeNameWithBang, IsRefusedByAddAndRenameWithItsReason) {
+    EditingState editing;
+    KnowledgeBaseStore store(test::smallKb());
+    const EditOutcome added = addSyndrome(store, editing, "Lowe!", 0);
+    EXPECT_EQ(added.result, EditResult::Refused);
+    EXPECT_EQ(added.message->text, bangRefusal("Lowe!"));
+    const EditOutcome renamed = renameSyndrome(store, editing, 2, "No!nan", true);
+    EXPECT_EQ(renamed.result, EditResult::Refused);
+    EXPECT_EQ(renamed.message->text, bangRefusal("No!nan"));
+    EXPECT_EQ(store.kb(), test::smallKb());
+    EXPECT_FALSE(store.hasUnsavedChanges());
 }
 
 TEST(MimAnswer, AcceptsZeroOrSixCharactersThatFitAndAsksAgainOtherwise) {

@@ -11,11 +11,24 @@
 #include <QRect>
 #include <QScreen>
 #include <QStringList>
+#include <QTest>
 #include <QWidget>
 
 namespace velm::test {
 
 inline const QRect kTestScreen(0, 0, 1024, 768);
+
+// With VELM_SCREENSHOT_DIR set (under a real display) the whole display is saved there as
+// NAME.png, for the documentation's pictures; otherwise nothing happens.
+inline void saveDisplay(const QString& name) {
+    const QString dir = qEnvironmentVariable("VELM_SCREENSHOT_DIR");
+    if (dir.isEmpty()) {
+        return;
+    }
+    QTest::qWait(200);
+    QGuiApplication::primaryScreen()->grabWindow(0).save(dir + QLatin1Char('/') + name +
+                                                         QStringLiteral(".png"));
+}
 
 // Makes the offscreen platform (the test default) a 1024x768 display, as the screens are
 // checked against. Call in main() before the QApplication is made.

@@ -24,16 +24,6 @@ using namespace velm;
 
 namespace {
 
-void saveDisplay(const QString& name) {
-    const QString dir = qEnvironmentVariable("VELM_SCREENSHOT_DIR");
-    if (dir.isEmpty()) {
-        return;
-    }
-    QTest::qWait(150);
-    QGuiApplication::primaryScreen()->grabWindow(0).save(dir + QLatin1Char('/') + name +
-                                                         QStringLiteral(".png"));
-}
-
 struct ShippedFixture {
     ShippedFixture() : context(dialogs, ProgramDir(dir.path().toStdString())) {
         context.store.replace(test::shippedKnowledgeBase());
@@ -69,7 +59,7 @@ void CaseWalkthroughTest::aSticklerCaseFromSearchToReport() {
         hits->setCurrentRow(0);
         const QStringList problems = test::geometryProblems(&topics);
         QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QStringLiteral("; "))));
-        saveDisplay(QStringLiteral("case-1-search"));
+        test::saveDisplay(QStringLiteral("case-1-search"));
     }
 
     // 2. Two findings selected, on the findings screen of the vitreous topic.
@@ -109,7 +99,7 @@ void CaseWalkthroughTest::aSticklerCaseFromSearchToReport() {
         }
         titles << box->windowTitle();
         if (box->buttons() == MessageButtons::YesNo) {
-            saveDisplay(QStringLiteral("case-%1-compute").arg(shot++));
+            test::saveDisplay(QStringLiteral("case-%1-compute").arg(shot++));
             box->button(MessageAnswer::Yes)->click();
             wentOn = true;
             return;
@@ -117,12 +107,12 @@ void CaseWalkthroughTest::aSticklerCaseFromSearchToReport() {
         if (box->entry() != nullptr) {
             if (replies.size() ==
                 test::readCase(QStringLiteral("stickler-syndrome-type-2")).replies.size()) {
-                saveDisplay(QStringLiteral("case-%1-question").arg(shot++));
+                test::saveDisplay(QStringLiteral("case-%1-question").arg(shot++));
             }
             box->entry()->setText(replies.isEmpty() ? QString() : replies.takeFirst());
         } else if (box->text().contains(QStringLiteral("SCORING"))) {
             diagnosis = box->text();
-            saveDisplay(QStringLiteral("case-%1-diagnosis").arg(shot++));
+            test::saveDisplay(QStringLiteral("case-%1-diagnosis").arg(shot++));
         }
         box->button(MessageAnswer::Ok)->click();
     });
@@ -144,7 +134,7 @@ void CaseWalkthroughTest::aSticklerCaseFromSearchToReport() {
     const QStringList menuProblems = test::geometryProblems(&findings);
     QVERIFY2(menuProblems.isEmpty(), qPrintable(menuProblems.join(QStringLiteral("; "))));
     QVERIFY(QGuiApplication::primaryScreen()->geometry().contains(report->menu()->geometry()));
-    saveDisplay(QStringLiteral("case-%1-report").arg(shot));
+    test::saveDisplay(QStringLiteral("case-%1-report").arg(shot));
     report->menu()->close();
 }
 
