@@ -97,7 +97,7 @@ class TimingPrompter : public Prompter {
         }
         ++questions_;
         std::string reply;
-        if (title == kQuestionTitle) {
+        if (title == kExpertSystemTitle) {
             // No exact yes: a yes to a value-9 finding would end the run at once.
             static const char* const rotation[] = {"0.9", "0.5", "s", "-0.5", "n", "0.8", "s"};
             reply = rotation[questions_ % 7];

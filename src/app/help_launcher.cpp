@@ -10,12 +10,13 @@
 
 #ifdef VELM_HAVE_HELP_WINDOW
 #include "app/help/help_window.h"
+#include "kb/box_titles.h"
 #endif
 
 namespace velm {
 
 namespace {
-const QString kHelpTitle = QStringLiteral("Expert System (VELM)");
+const QString kHelpTitle = QString::fromLatin1(kExpertSystemTitle);
 }
 
 void showApplicationHelp(AppContext& context, QWidget* parent) {

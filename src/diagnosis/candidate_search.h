@@ -10,6 +10,7 @@
 // code of each selected finding (the code of its last dictionary entry).
 
 #include "diagnosis/diagnosis_state.h"
+#include "kb/box_titles.h"
 #include "kb/finding_occurrences.h"
 
 #include <string>
@@ -22,12 +23,11 @@ void findCandidates(DiagnosisState& state, const KnowledgeBase& kb,
 
 // What the search button shows for the working list: the selected texts in upper case,
 // then either the "not found together" sentence (OK only) or the numbered syndromes
-// and "Go to Compute?" (Yes/No, titled kFindSyndsTitle). Lines end with CR LF.
+// and "Go to Compute?" (Yes/No, titled kExpertSystemTitle). Lines end with CR LF.
 struct FindSyndsReport {
     std::string text;
     bool found = false;
 };
-inline constexpr const char* kFindSyndsTitle = "Expert System (VELM)";
 FindSyndsReport findSyndsReport(const DiagnosisState& state);
 
 // The first step of going to compute: the search again, and the working list becomes

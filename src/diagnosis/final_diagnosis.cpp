@@ -1,5 +1,6 @@
 #include "diagnosis/final_diagnosis.h"
 
+#include "kb/box_titles.h"
 #include "kb/number_format.h"
 
 #include <algorithm>
@@ -8,7 +9,6 @@
 namespace velm {
 
 namespace {
-constexpr const char* kTitle = "Expert System (VELM)";
 constexpr const char* kHeading = "FROM YOUR REPLIES,\r\nTHE MOST LIKELY DIAGNOSIS IS:\r\n\r\n";
 constexpr const char* kFooter = "Press OK to return to Main Menu";
 } // namespace
@@ -44,13 +44,13 @@ DiagnosisMessage diagnosisMessage(const std::vector<DiagnosisCandidate>& sorted)
                 "Definite Diagnosis",
                 "", false};
     }
-    return {kHeading + lines + "\r\n\r\n" + kFooter, kTitle, true};
+    return {kHeading + lines + "\r\n\r\n" + kFooter, kExpertSystemTitle, true};
 }
 
 DiagnosisMessage decisiveDiagnosisMessage(const std::string& name, const std::string& reason) {
     return {kHeading + name + "  SCORING... 100%\r\n\r\nBecause " + reason +
                 " is only seen in this syndrome\r\n\r\n" + kFooter,
-            kTitle, true};
+            kExpertSystemTitle, true};
 }
 
 DiagnosisMessage noCandidateLeftMessage() {

@@ -273,7 +273,7 @@ std::optional<double> QuestioningSession::askOrdinary(const std::string& questio
     lastQuestionPrompt_ = ordinaryQuestionPrompt(questionText);
     for (;;) {
         const auto reply =
-            ask(lastQuestionPrompt_, kQuestionTitle, kOrdinaryQuestionDefault, std::nullopt);
+            ask(lastQuestionPrompt_, kExpertSystemTitle, kOrdinaryQuestionDefault, std::nullopt);
         if (const auto answer = acceptedOrdinaryAnswer(reply)) {
             return answer;
         }
@@ -372,7 +372,7 @@ void QuestioningSession::applyAnswer(CurrentFinding& finding, int& candidate, in
             if (reason.empty()) {
                 reason = eliminationReason(finding.code, 0, finding.text);
             }
-            tell(eliminationMessageText(current.name, reason), kQuestionTitle,
+            tell(eliminationMessageText(current.name, reason), kExpertSystemTitle,
                  PromptIcon::Information);
             current.eliminated = true;
             finding.eliminate = false;
@@ -393,7 +393,7 @@ bool QuestioningSession::removeDuaneIfPresent(const CurrentFinding& finding, int
     if (it == state_.candidates.end()) {
         return false;
     }
-    tell(eliminationMessageText(kDuane, "Should not have " + finding.text), kQuestionTitle,
+    tell(eliminationMessageText(kDuane, "Should not have " + finding.text), kExpertSystemTitle,
          PromptIcon::Information);
     it->eliminated = true;
     const std::vector<int> removed = dropEliminatedCandidates();
@@ -450,7 +450,7 @@ bool QuestioningSession::putProfileQuestion(int groupIndex) {
             }
             if (entry->percent == 99 && answer != option && answer != skip) {
                 tell(eliminationMessageText(current.name, eliminationReason(code, option, {})),
-                     kQuestionTitle, PromptIcon::Information);
+                     kExpertSystemTitle, PromptIcon::Information);
                 current.eliminated = true;
                 ++eliminated;
             }

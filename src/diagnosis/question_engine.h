@@ -7,6 +7,7 @@
 #include "diagnosis/diagnosis_state.h"
 #include "diagnosis/final_diagnosis.h"
 #include "diagnosis/prompter.h"
+#include "kb/box_titles.h"
 #include "kb/kb_index.h"
 #include "kb/knowledge_base.h"
 
@@ -27,7 +28,6 @@ inline constexpr const char* kNeurofibromatosis1 =
 inline constexpr const char* kNeurofibromatosis2 = "Neurofibromatosis -II (NF - II)";
 inline constexpr const char* kDuane = "Duane";
 
-inline constexpr const char* kQuestionTitle = "Expert System (VELM)";
 inline constexpr const char* kOrdinaryQuestionDefault = "N";
 inline constexpr const char* kIncorrectEntryMessage =
     "INCORRECT ENTERY...\r\n[Entery Should Be Between +1 and -1]";

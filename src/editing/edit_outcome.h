@@ -3,6 +3,8 @@
 // exact message box to show (text, title, buttons, icon) and whether to beep first.
 // Texts are Windows-1252 bytes, line breaks as the box shows them.
 
+#include "kb/box_titles.h"
+
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -62,10 +64,6 @@ struct EditOutcome {
         return o;
     }
 };
-
-// Titles shared by the editing screens.
-inline constexpr const char* kHelpTitle = "Expert System (VELM)";
-inline constexpr const char* kQuestionTitle = "VELM";
 
 // Blanks trimmed from both ends (blanks only, as the screens trim).
 std::string trimBlanks(const std::string& text);

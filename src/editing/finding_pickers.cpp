@@ -179,7 +179,7 @@ std::optional<EditMessage> leavePickersQuestion(const EditingState& editing) {
         editing.pickedCount == 1 ? " Add finding to syndrome?" : " Add findings to syndrome?";
     return EditMessage{ask + "\r\rPress Yes to add, No to discard.\r"
                              "Press Cancel to return to selection screen\r\r",
-                       kQuestionTitle, EditButtons::YesNoCancel, EditIcon::Question};
+                       kVelmTitle, EditButtons::YesNoCancel, EditIcon::Question};
 }
 
 bool answerLeavePickers(EditingState& editing, std::optional<EditAnswer> answer) {

@@ -323,7 +323,7 @@ std::optional<EditMessage> findingsEditorExitQuestion(const KnowledgeBaseStore& 
     return EditMessage{"Save changes to the VELM database.\r"
                        "If you select NO, then the changes you made will be lost\r\r\r"
                        "Press YES to add, NO to discharge.\r\r",
-                       kQuestionTitle, EditButtons::YesNo, EditIcon::Question};
+                       kVelmTitle, EditButtons::YesNo, EditIcon::Question};
 }
 
 void closeFindingsEditor(KnowledgeBaseStore& store, EditingState& editing,

@@ -169,7 +169,7 @@ EditOutcome addSyndrome(KnowledgeBaseStore& store, EditingState& /*editing*/,
     outcome.message = EditMessage{
         "Syndrome added, please select this new syndrome from the list and "
         "add syndrome findings, pictures, references or free text as needed in the next screen.",
-        kHelpTitle, EditButtons::Ok, EditIcon::Information};
+        kExpertSystemTitle, EditButtons::Ok, EditIcon::Information};
     return outcome;
 }
 
@@ -276,7 +276,7 @@ std::optional<EditMessage> syndromesListExitQuestion(const KnowledgeBaseStore& s
         return std::nullopt;
     }
     return EditMessage{" Save changes to syndromes list?\rPress YES to add, NO to discharge.\r\r",
-                       kQuestionTitle, EditButtons::YesNo, EditIcon::Question};
+                       kVelmTitle, EditButtons::YesNo, EditIcon::Question};
 }
 
 } // namespace velm

@@ -6,7 +6,7 @@ std::optional<EditMessage> programExitQuestion(const KnowledgeBaseStore& store) 
     if (!store.hasUnsavedChanges()) {
         return std::nullopt;
     }
-    return EditMessage{kUnsavedWorkAtExitText, kQuestionTitle, EditButtons::YesNoCancel,
+    return EditMessage{kUnsavedWorkAtExitText, kVelmTitle, EditButtons::YesNoCancel,
                        EditIcon::Question};
 }
 

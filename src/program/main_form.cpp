@@ -9,6 +9,7 @@
 #include "diagnosis/ui/diagnosis_screens.h"
 #include "editing/ui/editing_dialogs.h"
 #include "editing/unsaved_work.h"
+#include "kb/box_titles.h"
 #include "kb/text_encoding.h"
 #include "program/screen_openers.h"
 #include "program/tile_background.h"
@@ -251,7 +252,7 @@ void MainForm::openHelp() {
 
 void MainForm::showAbout() {
     context_.dialogs.message(this, QString::fromStdString(windows1252ToUtf8(context_.aboutText)),
-                             QStringLiteral("Expert System (VELM)"), MessageButtons::Ok,
+                             QString::fromLatin1(kExpertSystemTitle), MessageButtons::Ok,
                              MessageIcon::Information);
 }
 

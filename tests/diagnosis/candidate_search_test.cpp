@@ -203,7 +203,7 @@ TEST(FindSyndsReport, ListsSeveralResultsAndAsksToCompute) {
     EXPECT_EQ(report.text, "ECTOPIA LENTIS\r\nCATARACT\r\n\r\n"
                            "Are  Found in the following syndromes:\r\n\r\n"
                            " 1  Marfan\r\n 2  Weill-Marchesani\r\n\r\nGo to Compute?");
-    EXPECT_STREQ(kFindSyndsTitle, "Expert System (VELM)");
+    EXPECT_STREQ(kExpertSystemTitle, "Expert System (VELM)");
 }
 
 TEST(FindSyndsReport, UsesTheSingularForOneResult) {

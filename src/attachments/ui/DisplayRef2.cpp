@@ -3,6 +3,7 @@
 #include "app/app_context.h"
 #include "app/dialogs.h"
 #include "app/kb_text.h"
+#include "kb/box_titles.h"
 #include "rich_text_box.h"
 
 #include <QKeyEvent>
@@ -12,7 +13,7 @@
 namespace velm {
 
 namespace {
-const QString kHelpTitle = QStringLiteral("Expert System (VELM)");
+const QString kHelpTitle = QString::fromLatin1(kExpertSystemTitle);
 } // namespace
 
 DisplayRef2::DisplayRef2(AppContext& context, QWidget* parent)

@@ -4,6 +4,7 @@
 #include "app/dialogs.h"
 #include "app/kb_text.h"
 #include "app/twips.h"
+#include "kb/box_titles.h"
 #include "rich_text_box.h"
 
 #include <QAction>
@@ -15,8 +16,8 @@
 namespace velm {
 
 namespace {
-const QString kHelpTitle = QStringLiteral("Expert System (VELM)");
-const QString kQuestionTitle = QStringLiteral("VELM");
+const QString kHelpTitle = QString::fromLatin1(kExpertSystemTitle);
+const QString kQuestionTitle = QString::fromLatin1(kVelmTitle);
 constexpr int kInnerMarginPixels = 50;
 
 void setCaptionColour(QPushButton* button, const QColor& colour) {

@@ -6,6 +6,7 @@
 #include "attachments/picture_entries.h"
 #include "attachments/picture_names.h"
 #include "attachments/picture_rename.h"
+#include "kb/box_titles.h"
 #include "kb/file_bytes.h"
 
 #include <QApplication>
@@ -646,7 +647,7 @@ void FrmViewer::renamePicture() {
         this,
         QStringLiteral("Old file name: ") + shown + cr() + cr() +
             QStringLiteral("Enter new file name, minimum 4 characters") + cr(),
-        QStringLiteral("VELM"), shown);
+        QString::fromLatin1(kVelmTitle), shown);
     if (!answer || answer->size() < 4) {
         return;
     }
@@ -659,7 +660,7 @@ void FrmViewer::renamePicture() {
     const KnowledgeBase& kb = context().store.kb();
     if (const int other = otherSyndromeShowing(kb, k, shownName_); other != 0) {
         say(displayText(sharedPictureRefusal(shownName_, kb.syndrome(other).name)),
-            QStringLiteral("VELM"));
+            QString::fromLatin1(kVelmTitle));
         return;
     }
     const PicturesDirectory dir = picturesDir();
@@ -699,7 +700,7 @@ void FrmViewer::deletePicture() {
             QStringLiteral("Are you sure you want to delete picture: ") + QStringLiteral("[ ") +
                 name + QStringLiteral(" ]") + cr() + QStringLiteral("from ") + syndromeName() +
                 QStringLiteral(" Syndrome pictures?") + cr() + cr(),
-            QStringLiteral("VELM"), MessageButtons::YesNoCancel) != MessageAnswer::Yes) {
+            QString::fromLatin1(kVelmTitle), MessageButtons::YesNoCancel) != MessageAnswer::Yes) {
         return;
     }
     const int k = syndromeIndex();
@@ -711,7 +712,7 @@ void FrmViewer::deletePicture() {
             QStringLiteral("Delete picture: [") + name + QStringLiteral(" ]") + cr() +
                 QStringLiteral("From the VELM pictures directory?") + cr() +
                 QStringLiteral("Note: only delete pictures if not used by other syndromes"),
-            QStringLiteral("VELM"), MessageButtons::YesNo) == MessageAnswer::Yes) {
+            QString::fromLatin1(kVelmTitle), MessageButtons::YesNo) == MessageAnswer::Yes) {
         picturesDir().remove(fileName);
     }
     closeView();
@@ -742,7 +743,7 @@ void FrmViewer::exitViewer() {
 }
 
 void FrmViewer::showHelp() {
-    context().dialogs.message(this, helpText(), QStringLiteral("Expert System (VELM)"),
+    context().dialogs.message(this, helpText(), QString::fromLatin1(kExpertSystemTitle),
                               MessageButtons::Ok, MessageIcon::Information);
 }
 

@@ -14,6 +14,7 @@
 #include "diagnosis/ui/diagnosis_screens.h"
 #include "diagnosis/ui/topicselect.h"
 #include "diagnosis/ui/viewitems.h"
+#include "kb/box_titles.h"
 
 #include <QGroupBox>
 #include <QKeyEvent>
@@ -266,7 +267,7 @@ void ItemSelect::findSyndromesTogether() {
     }
     const MessageAnswer answer =
         context().dialogs.message(this, displayText(report.text),
-                                  QString::fromLatin1(kFindSyndsTitle), MessageButtons::YesNo);
+                                  QString::fromLatin1(kExpertSystemTitle), MessageButtons::YesNo);
     if (answer == MessageAnswer::Yes) {
         goToCompute();
     }
@@ -290,7 +291,7 @@ void ItemSelect::returnToTopics() {
 }
 
 void ItemSelect::showHelp() {
-    context().dialogs.message(this, helpText(), QStringLiteral("Expert System (VELM)"),
+    context().dialogs.message(this, helpText(), QString::fromLatin1(kExpertSystemTitle),
                               MessageButtons::Ok, MessageIcon::Information);
 }
 

@@ -259,7 +259,7 @@ void EditSynd::deleteSelectedFinding() {
     }
     const MessageAnswer answer =
         showEditMessage(context(), this,
-                        EditMessage{deleteFindingQuestionText(*selected), kQuestionTitle,
+                        EditMessage{deleteFindingQuestionText(*selected), kVelmTitle,
                                     EditButtons::YesNoCancel, EditIcon::Question});
     if (answer != MessageAnswer::Yes) {
         return;
@@ -346,7 +346,7 @@ void EditSynd::saveChanges() {
 
 void EditSynd::showHelp() {
     context().dialogs.message(this, displayText(findingsEditorHelpText()),
-                              QString::fromLatin1(kHelpTitle), MessageButtons::Ok,
+                              QString::fromLatin1(kExpertSystemTitle), MessageButtons::Ok,
                               MessageIcon::Information);
 }
 

@@ -302,7 +302,7 @@ void ItemEdit::confirmDeletion() {
 
 void ItemEdit::showHelp() {
     context().dialogs.message(this, displayText(findingPickerHelpText()),
-                              QString::fromLatin1(kHelpTitle), MessageButtons::Ok,
+                              QString::fromLatin1(kExpertSystemTitle), MessageButtons::Ok,
                               MessageIcon::Information);
 }
 

@@ -268,7 +268,7 @@ void ViewSyndromes::addNewSyndrome(const std::string& name) {
     MimAnswer answer;
     do {
         const auto reply = context().dialogs.input(this, displayText(newSyndromeMimPrompt()),
-                                                   QString::fromLatin1(kQuestionTitle));
+                                                   QString::fromLatin1(kVelmTitle));
         answer = readMimAnswer(reply ? std::optional<std::string>(kbText(*reply)) : std::nullopt);
     } while (answer.reading == MimReading::AskAgain);
     committing_ = false;
@@ -294,8 +294,8 @@ void ViewSyndromes::renameSelected(const std::string& name) {
     committing_ = true;
     const MessageAnswer answer =
         showEditMessage(context(), this,
-                        EditMessage{renameConfirmText(oldName, kbText(entry_->text())),
-                                    kQuestionTitle, EditButtons::YesNoCancel, EditIcon::Question});
+                        EditMessage{renameConfirmText(oldName, kbText(entry_->text())), kVelmTitle,
+                                    EditButtons::YesNoCancel, EditIcon::Question});
     committing_ = false;
     if (answer != MessageAnswer::Yes) {
         // No, and Cancel alike: the entry box stays open in rename mode.
@@ -350,7 +350,7 @@ void ViewSyndromes::changeMim() {
     do {
         const auto reply =
             context().dialogs.input(this, displayText(changeMimPrompt(kbText(selectedName()))),
-                                    QString::fromLatin1(kQuestionTitle));
+                                    QString::fromLatin1(kVelmTitle));
         answer = readMimAnswer(reply ? std::optional<std::string>(kbText(*reply)) : std::nullopt);
     } while (answer.reading == MimReading::AskAgain);
     if (answer.reading == MimReading::Cancel) {
@@ -367,7 +367,7 @@ void ViewSyndromes::changeMim() {
 
 void ViewSyndromes::showHelp() {
     context().dialogs.message(this, displayText(syndromesListHelpText()),
-                              QString::fromLatin1(kHelpTitle), MessageButtons::Ok,
+                              QString::fromLatin1(kExpertSystemTitle), MessageButtons::Ok,
                               MessageIcon::Information);
 }
 
