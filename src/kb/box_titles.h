@@ -6,6 +6,8 @@ namespace velm {
 
 // Questions, help texts and messages of the diagnosis and the screens' help buttons.
 inline constexpr const char* kExpertSystemTitle = "Expert System (VELM)";
+// The profile question and the NF-I question, spelt so.
+inline constexpr const char* kProfileQuestionTitle = "Exper System (VELM)";
 // The maintenance screens' questions.
 inline constexpr const char* kVelmTitle = "VELM";
 

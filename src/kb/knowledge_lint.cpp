@@ -1,6 +1,6 @@
 #include "kb/knowledge_lint.h"
 
-#include "diagnosis/profile_questions.h"
+#include "kb/profile_groups.h"
 
 #include <algorithm>
 #include <map>

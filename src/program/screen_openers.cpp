@@ -21,6 +21,10 @@ void openSyndromesList(AppContext& context, QWidget* parent) {
         });
     };
     attachments.freeText = [&context](QWidget* over) { openFreeText(context, over); };
+    attachments.renameInFreeText = [&context](const std::string& oldName,
+                                              const std::string& newName) {
+        return renameSyndromeInFreeText(context, oldName, newName);
+    };
     openSyndromesListScreens(context, parent, attachments);
 }
 

@@ -8,7 +8,10 @@ Layers, from the bottom:
   screens   the ui/ folders of the subsystems: they build on the shell and the core.
   program   src/program: the composition root, the only one that knows every screen.
 
-A file may include only from its own layer or the ones below it. Run with the source
+A file may include only from its own layer or the ones below it. Besides, src/kb and
+src/platform know no subsystem (the subsystems build on them, never the other way), and
+one subsystem's screens never include another subsystem's screens: where one opens the
+other, the program hands it an opener. Run with the source
 root; prints every broken rule and exits 1 when there is any. With --self-test it
 builds a small tree with wrong includes and checks that each one is caught.
 """
@@ -44,6 +47,12 @@ def layer_of(relative):
     if top == "app":
         return "shell"
     return None
+
+
+def subsystem_of(relative):
+    """The subsystem a path under src/ belongs to (its first folder), or None."""
+    parts = relative.parts
+    return parts[0] if len(parts) >= 2 and parts[0] in SUBSYSTEMS else None
 
 
 def target_of(included, including_dir):
@@ -94,6 +103,14 @@ def problems_in(src_root):
                 found.append(f'{where}: {layer} file includes a screen library "{included}"')
             elif target_layer == "shell" and layer == "core":
                 found.append(f'{where}: core file includes the shell "{included}"')
+            elif relative.parts[0] in CORE_DIRS and subsystem_of(target):
+                found.append(f'{where}: src/{relative.parts[0]} includes a subsystem "{included}"')
+            elif (
+                layer == "screens"
+                and target_layer == "screens"
+                and subsystem_of(target) != subsystem_of(relative)
+            ):
+                found.append(f'{where}: screens include another subsystem\'s screens "{included}"')
     return found
 
 
@@ -108,11 +125,16 @@ def self_test():
         "merge/f.cpp": '#include "../app/kb_text.h"\n',
         "editing/ui/g.cpp": '#include "program/screen_openers.h"\n',
         "kb/h.cpp": '#include "ui/x.h"\n',
+        "kb/i.cpp": '#include "diagnosis/profile_questions.h"\n',
+        "platform/j.cpp": '#include "merge/merge_databases.h"\n',
+        "editing/ui/k.cpp": '#include "attachments/ui/free_text_rename.h"\n',
+        "merge/ui/l.h": '#include "../../diagnosis/ui/itemselect.h"\n',
     }
     sound = {
         "kb/ok.cpp": '#include "kb/knowledge_base.h"\n#include <vector>\n',
         "diagnosis/ok.cpp": '#include "kb/kb_index.h"\n#include "diagnosis/selection.h"\n',
-        "diagnosis/ui/ok.cpp": '#include "app/velm_screen.h"\n#include <QWidget>\n',
+        "diagnosis/ui/ok.cpp": '#include "app/velm_screen.h"\n#include <QWidget>\n'
+        '#include "diagnosis/ui/itemselect.h"\n#include "diagnosis/selection.h"\n',
         "app/ok.cpp": '#include "kb/knowledge_base.h"\n#include <QDialog>\n',
         "program/ok.cpp": '#include "diagnosis/ui/diagnosis_screens.h"\n',
     }

@@ -5,6 +5,7 @@
 // another part of the program: it hands them in as openers (an empty one opens nothing).
 
 #include <functional>
+#include <string>
 
 class QWidget;
 
@@ -12,11 +13,18 @@ namespace velm {
 
 struct AppContext;
 
+// Carries a renamed syndrome's new name into the free text (Windows-1252 names); answers
+// why that failed, empty when it did not.
+using FreeTextRenamer =
+    std::function<std::string(const std::string& oldName, const std::string& newName)>;
+
 struct EditingScreenOpeners {
     // Each opens its screen modally over `parent` for the current syndrome.
     std::function<void(QWidget* parent)> references; // DisplayRef2
     std::function<void(QWidget* parent)> pictures;   // frmViewer
     std::function<void(QWidget* parent)> freeText;   // RichEditForm
+    // Used by the syndromes list once a rename is saved; empty: the free text stays.
+    FreeTextRenamer renameInFreeText;
 };
 
 // viewsyndromes and everything it leads to; returns when the list is left.

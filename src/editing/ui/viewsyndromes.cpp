@@ -4,7 +4,6 @@
 #include "app/kb_text.h"
 #include "app/lockstep_lists.h"
 #include "app/richtext/rich_text_box.h"
-#include "attachments/ui/free_text_rename.h"
 #include "editing/syndromes_list.h"
 #include "editing/ui/editing_dialogs.h"
 
@@ -51,8 +50,9 @@ QStringList displayLines(const std::vector<std::string>& lines) {
 
 } // namespace
 
-ViewSyndromes::ViewSyndromes(AppContext& context, QWidget* parent)
-    : VelmScreen(context, QStringLiteral("viewsyndromes"), parent) {
+ViewSyndromes::ViewSyndromes(AppContext& context, QWidget* parent, FreeTextRenamer renameInFreeText)
+    : VelmScreen(context, QStringLiteral("viewsyndromes"), parent),
+      renameInFreeText_(std::move(renameInFreeText)) {
     setWindowTitle(QString::fromLatin1(kSyndromesListCaption));
     setTwipsSize(9840, 8040);
     setupControls();
@@ -320,21 +320,16 @@ void ViewSyndromes::renameSelected(const std::string& name) {
         return;
     }
     // The free text follows only once the database holds the new name.
-    QStringList others;
-    for (const Syndrome& s : context().store.kb().syndromes) {
-        if (s.name != name) {
-            others.append(displayText(s.name));
-        }
+    if (!renameInFreeText_) {
+        return;
     }
-    const FreeTextRenameResult text =
-        renameInFreeText(context().programDir.freeTextFile(), context().freeTextKey,
-                         displayText(oldName), displayText(name), others);
-    if (!text.error.empty()) {
+    const std::string error = renameInFreeText_(oldName, name);
+    if (!error.empty()) {
         context().dialogs.message(
             this,
             QStringLiteral(
                 "The syndrome was renamed, but its name could not be changed in the free text: ") +
-                QString::fromStdString(text.error),
+                QString::fromStdString(error),
             QString(), MessageButtons::Ok, MessageIcon::Exclamation);
     }
 }

@@ -4,6 +4,7 @@
 // findings.
 
 #include "app/velm_screen.h"
+#include "editing/ui/editing_screens.h"
 
 class QLabel;
 class QLineEdit;
@@ -21,7 +22,7 @@ class ViewSyndromes : public VelmScreen {
     // exec() ends with this when the user opens a syndrome's findings.
     static constexpr int OpenFindingsEditor = 2;
 
-    ViewSyndromes(AppContext& context, QWidget* parent);
+    ViewSyndromes(AppContext& context, QWidget* parent, FreeTextRenamer renameInFreeText = {});
 
     // Called when the findings editor has closed, before the list shows again.
     void findingsEditorClosed();
@@ -67,6 +68,7 @@ class ViewSyndromes : public VelmScreen {
     QPushButton* helpButton_ = nullptr;   // Command5
     QPushButton* exitButton_ = nullptr;   // Command1
     RichTextBox* freeText_ = nullptr;     // RTB1
+    FreeTextRenamer renameInFreeText_;
     bool renameMode_ = false;
     bool committing_ = false;
 };

@@ -4,6 +4,7 @@
 #include "editing/ui/viewsyndromes.h"
 
 #include "app/richtext/rich_text_box.h"
+#include "attachments/ui/attachment_screens.h"
 #include "editing_screen_fixture.h"
 #include "kb/database_cipher.h"
 #include "kb/file_bytes.h"
@@ -27,6 +28,7 @@ class ViewSyndromesTest : public QObject {
     void refusedNamesKeepOrCloseTheEntryBox_data();
     void refusedNamesKeepOrCloseTheEntryBox();
     void renameSavesAtOnceAndCarriesTheNameIntoTheFreeText();
+    void aFreeTextThatCannotFollowIsReportedAfterTheSave();
     void cancellingTheRenameQuestionActsAsNo();
     void changesMimAndAsksOnEveryWayOut_data();
     void changesMimAndAsksOnEveryWayOut();
@@ -37,11 +39,18 @@ class ViewSyndromesTest : public QObject {
     void typeEntry(const QString& text);
     std::unique_ptr<EditingScreensFixture> f_;
     std::unique_ptr<ViewSyndromes> screen_;
+    QList<std::pair<std::string, std::string>> renames_;
 };
 
 void ViewSyndromesTest::init() {
     f_ = std::make_unique<EditingScreensFixture>();
-    screen_ = std::make_unique<ViewSyndromes>(f_->context, nullptr);
+    renames_.clear();
+    // As the program does: the free text follows through the attachments' renamer.
+    screen_ = std::make_unique<ViewSyndromes>(
+        f_->context, nullptr, [this](const std::string& oldName, const std::string& newName) {
+            renames_.append({oldName, newName});
+            return renameSyndromeInFreeText(f_->context, oldName, newName);
+        });
     screen_->show();
     QVERIFY(QTest::qWaitForWindowExposed(screen_.get()));
 }
@@ -195,6 +204,34 @@ void ViewSyndromesTest::renameSavesAtOnceAndCarriesTheNameIntoTheFreeText() {
     QCOMPARE(box.plainText(),
              QStringLiteral("!Noonan-Émile!\nNoonan-Émile: lens ectopia (café-au-lait no).\n!Z!\n"
                             "!Stickler!\nNot Noonan-Émile.\n!Z!"));
+}
+
+// The renamer is asked only once the database holds the new name; what it reports goes
+// to the user after "Changes Saved".
+void ViewSyndromesTest::aFreeTextThatCannotFollowIsReportedAfterTheSave() {
+    ViewSyndromes list(f_->context, nullptr,
+                       [this](const std::string& oldName, const std::string& newName) {
+                           renames_.append({oldName, newName});
+                           const LoadOutcome saved =
+                               loadDatabaseFile(f_->file("expert.txt"), f_->context.databaseKey);
+                           return saved.ok() && saved.kb.syndrome(2).name == newName
+                                      ? std::string("VELM.rtf is read-only")
+                                      : std::string("asked before the save");
+                       });
+    list.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&list));
+    clickRow(control<QListView>(&list, "listingbox"), 1);
+    QTest::mouseClick(control<QPushButton>(&list, "Command6"), Qt::LeftButton);
+    f_->dialogs.queueAnswer(MessageAnswer::Yes);
+    control<QLineEdit>(&list, "Text2")->setText(QStringLiteral("Noonan"));
+    QTest::keyClick(control<QLineEdit>(&list, "Text2"), Qt::Key_Return);
+    QCOMPARE(renames_, (QList<std::pair<std::string, std::string>>{{"Marfan", "Noonan"}}));
+    const auto messages = f_->dialogs.messages();
+    QCOMPARE(messages.size(), std::size_t{3});
+    QCOMPARE(messages[1].text, QStringLiteral("Changes Saved"));
+    QCOMPARE(messages[2].text, QStringLiteral("The syndrome was renamed, but its name could not be "
+                                              "changed in the free text: VELM.rtf is read-only"));
+    QCOMPARE(messages[2].icon, MessageIcon::Exclamation);
 }
 
 void ViewSyndromesTest::cancellingTheRenameQuestionActsAsNo() {
