@@ -67,8 +67,6 @@ class QuestioningSession {
     // "&Go": the question loop, up to the final diagnosis or the answer 9.
     QuestioningOutcome go();
 
-    bool exclusionMark() const { return exclusionMark_; }
-
   private:
     struct Located {
         int row = 0; // the candidate's syndrome

@@ -82,16 +82,6 @@ int maxListEntries(ListKind kind) {
     return (kind == ListKind::Pictures ? kPictureRows : kReferenceRows) - 2;
 }
 
-std::string withApostrophes(std::string_view text) {
-    std::string out(text);
-    for (char& c : out) {
-        if (c == '"') {
-            c = '\'';
-        }
-    }
-    return out;
-}
-
 std::optional<std::string> refusalForSyndromeName(std::string_view name) {
     auto who = [name] { return "The syndrome name " + inQuotes(name) + " cannot be stored: "; };
     if (containsQuote(name)) {

@@ -44,10 +44,6 @@ std::vector<std::string> dictionaryRefusals(const std::vector<Finding>& dictiona
 // Every refusal of a whole knowledge base, syndrome by syndrome, then the dictionary.
 std::vector<std::string> formatRefusals(const KnowledgeBase& kb);
 
-// The text as the file stores it where a double quote is written as an apostrophe
-// (picture entries, references, the change log).
-std::string withApostrophes(std::string_view text);
-
 // Compares the tables as `saved` writes them with the tables read back from the file:
 // what the file does not keep (stale rows, the header row of a column, an end index
 // below 2, double quotes in entries) is compared in its written form. Nothing when they

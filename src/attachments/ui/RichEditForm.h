@@ -35,7 +35,6 @@ class RichEditForm : public VelmScreen {
     bool bodyChanged() const;
     bool textModified() const { return textModified_; }
     int changeCount() const { return changeCount_; }
-    const FreeTextDocument& freeTextDocument() const { return document_; }
 
   public slots:
     void done(int result) override;
