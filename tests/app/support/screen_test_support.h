@@ -6,6 +6,7 @@
 #include "app/app_context.h"
 #include "diagnosis/diag_fixture.h"
 #include "kb/knowledge_base.h"
+#include "screen_controls.h"
 #include "scripted_dialogs.h"
 
 #include <QListWidget>
@@ -35,14 +36,6 @@ struct ScreenFixture {
 struct DiagnosisScreensFixture : ScreenFixture {
     DiagnosisScreensFixture() : ScreenFixture(test::diagnosisFixture()) {}
 };
-
-template <typename T = QWidget> T* control(const QWidget* screen, const char* name) {
-    auto* widget = screen->findChild<T*>(QString::fromLatin1(name));
-    if (widget == nullptr) {
-        qFatal("%s has no control %s of the expected kind", qPrintable(screen->objectName()), name);
-    }
-    return widget;
-}
 
 inline QStringList lines(const QListWidget* list) {
     QStringList texts;

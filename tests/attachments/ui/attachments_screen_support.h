@@ -4,6 +4,7 @@
 // list sets it, and a lookup of controls by name.
 
 #include "app/app_context.h"
+#include "screen_controls.h"
 #include "scripted_dialogs.h"
 
 #include <QTemporaryDir>
@@ -50,18 +51,6 @@ struct AttachmentsFixture {
     ScriptedDialogs dialogs;
     AppContext context;
 };
-
-template <typename T = QWidget> T* control(const QWidget* screen, const char* name) {
-    auto* widget = screen->findChild<T*>(QString::fromLatin1(name));
-    if (widget == nullptr) {
-        qFatal("%s has no control %s of the expected kind", qPrintable(screen->objectName()), name);
-    }
-    return widget;
-}
-
-} // namespace velm::test
-
-namespace velm::test {
 
 // The screen fits a 1024 x 768 display; every visible control lies inside it, and no
 // two visible controls overlap. With VELM_SCREENSHOT_DIR set, the screen is also saved

@@ -4,6 +4,7 @@
 
 #include "app/app_context.h"
 #include "kb/database_loader.h"
+#include "screen_controls.h"
 #include "scripted_dialogs.h"
 
 #include <QAbstractItemView>
@@ -42,14 +43,6 @@ struct EditingScreensFixture {
     ScriptedDialogs dialogs;
     AppContext context;
 };
-
-template <typename T = QWidget> T* control(const QWidget* screen, const char* name) {
-    auto* widget = screen->findChild<T*>(QString::fromLatin1(name));
-    if (widget == nullptr) {
-        qFatal("%s has no control %s of the expected kind", qPrintable(screen->objectName()), name);
-    }
-    return widget;
-}
 
 inline QStringList modelLines(const QAbstractItemView* view) {
     QStringList lines;
