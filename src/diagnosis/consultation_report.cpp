@@ -1,6 +1,7 @@
 #include "diagnosis/consultation_report.h"
 
 #include "diagnosis/selection.h"
+#include "kb/text_trim.h"
 
 #include <array>
 #include <chrono>
@@ -33,15 +34,6 @@ std::vector<std::string> splitLines(const std::string& text) {
         start = end + 1;
     }
     return lines;
-}
-
-std::string trimmed(std::string text) {
-    const auto first = text.find_first_not_of(' ');
-    if (first == std::string::npos) {
-        return {};
-    }
-    const auto last = text.find_last_not_of(' ');
-    return text.substr(first, last - first + 1);
 }
 
 } // namespace
@@ -83,7 +75,7 @@ std::string questionOfPrompt(const std::string& prompt) {
     }
     // A profile question: its first line, without the colon that leads to the options.
     for (const auto& line : lines) {
-        std::string question = trimmed(line);
+        std::string question = trimBlanks(line);
         while (!question.empty() && question.back() == ':') {
             question.pop_back();
         }
@@ -95,16 +87,16 @@ std::string questionOfPrompt(const std::string& prompt) {
 }
 
 std::string profileReplyText(const std::string& prompt, const std::string& reply) {
-    const std::string number = trimmed(reply);
+    const std::string number = trimBlanks(reply);
     if (number.empty() || number.find_first_not_of("0123456789") != std::string::npos) {
         return reply;
     }
     // The options read "N. text" or "[N] text".
     for (const auto& line : splitLines(prompt)) {
-        const std::string option = trimmed(line);
+        const std::string option = trimBlanks(line);
         for (const std::string& lead : {number + ".", "[" + number + "]"}) {
             if (option.rfind(lead, 0) == 0 && option.size() > lead.size()) {
-                const std::string text = trimmed(option.substr(lead.size()));
+                const std::string text = trimBlanks(option.substr(lead.size()));
                 if (!text.empty()) {
                     return number + " (" + text + ")";
                 }

@@ -2,6 +2,7 @@
 
 #include "diagnosis/findings_lists.h"
 #include "diagnosis/topic_lists.h"
+#include "kb/text_trim.h"
 
 #include <array>
 
@@ -56,13 +57,7 @@ const std::array<const char*, 128>& upperHalfFolds() {
 }
 
 std::string_view trimmed(std::string_view text) {
-    while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) {
-        text.remove_prefix(1);
-    }
-    while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) {
-        text.remove_suffix(1);
-    }
-    return text;
+    return trimmedView(text, " \t");
 }
 
 bool isMarker(FindingCode code) {

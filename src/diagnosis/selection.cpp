@@ -1,6 +1,7 @@
 #include "diagnosis/selection.h"
 
 #include "kb/number_format.h"
+#include "kb/text_trim.h"
 
 #include <algorithm>
 
@@ -21,15 +22,6 @@ std::string maximumMessage(AddTrigger trigger) {
     }
     return "You Are Allowed Only a Maximum of 4 Selections\r\n"
            "Press OK Then Press Done To Exit";
-}
-
-std::string trimBlanks(const std::string& text) {
-    const auto first = text.find_first_not_of(' ');
-    if (first == std::string::npos) {
-        return {};
-    }
-    const auto last = text.find_last_not_of(' ');
-    return text.substr(first, last - first + 1);
 }
 
 int usedSlots(const DiagnosisState& state) {

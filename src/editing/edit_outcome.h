@@ -4,6 +4,7 @@
 // Texts are Windows-1252 bytes, line breaks as the box shows them.
 
 #include "kb/box_titles.h"
+#include "kb/text_trim.h"
 
 #include <cstdint>
 #include <optional>
@@ -64,8 +65,5 @@ struct EditOutcome {
         return o;
     }
 };
-
-// Blanks trimmed from both ends (blanks only, as the screens trim).
-std::string trimBlanks(const std::string& text);
 
 } // namespace velm

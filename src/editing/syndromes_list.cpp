@@ -12,15 +12,6 @@
 
 namespace velm {
 
-std::string trimBlanks(const std::string& text) {
-    const auto first = text.find_first_not_of(' ');
-    if (first == std::string::npos) {
-        return {};
-    }
-    const auto last = text.find_last_not_of(' ');
-    return text.substr(first, last - first + 1);
-}
-
 std::vector<std::string> syndromeNameLines(const KnowledgeBase& kb) {
     std::vector<std::string> lines;
     lines.reserve(kb.syndromes.size());

@@ -5,6 +5,7 @@
 #include "kb/file_bytes.h"
 #include "kb/format_limits.h"
 #include "kb/text_encoding.h"
+#include "kb/text_trim.h"
 
 #include <algorithm>
 #include <cctype>
@@ -57,20 +58,8 @@ std::vector<Line> splitLines(const std::string& text) {
     return lines;
 }
 
-bool isBlank(char c) {
-    return c == ' ' || c == '\t';
-}
-
 std::string trim(const std::string& s) {
-    std::size_t b = 0;
-    std::size_t e = s.size();
-    while (b < e && isBlank(s[b])) {
-        ++b;
-    }
-    while (e > b && isBlank(s[e - 1])) {
-        --e;
-    }
-    return s.substr(b, e - b);
+    return std::string(trimmedView(s, " \t"));
 }
 
 bool isCommentOrEmpty(const std::string& line) {
