@@ -1,7 +1,7 @@
 #include "attachments/references.h"
 
-#include "diagnosis/reply_reading.h"
 #include "kb/knowledge_base_store.h"
+#include "kb/reply_reading.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,6 +1,6 @@
 #include "diagnosis/findings_lists.h"
 
-#include "diagnosis/topic_lists.h"
+#include "kb/topic_lists.h"
 
 namespace velm {
 

@@ -1,8 +1,8 @@
 #include "diagnosis/findings_search.h"
 
 #include "diagnosis/findings_lists.h"
-#include "diagnosis/topic_lists.h"
 #include "kb/text_trim.h"
+#include "kb/topic_lists.h"
 
 #include <array>
 

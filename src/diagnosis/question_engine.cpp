@@ -2,9 +2,9 @@
 
 #include "diagnosis/candidate_findings.h"
 #include "diagnosis/profile_questions.h"
-#include "diagnosis/reply_reading.h"
 #include "diagnosis/watch_window.h"
 #include "kb/number_format.h"
+#include "kb/reply_reading.h"
 
 #include <algorithm>
 

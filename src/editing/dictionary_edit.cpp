@@ -1,9 +1,9 @@
 #include "editing/dictionary_edit.h"
 
-#include "diagnosis/topic_lists.h"
 #include "editing/finding_pickers.h"
 #include "editing/format_checks.h"
 #include "kb/number_format.h"
+#include "kb/topic_lists.h"
 
 #include <algorithm>
 #include <array>

@@ -1,7 +1,7 @@
 #include "editing/finding_pickers.h"
 
-#include "diagnosis/topic_lists.h"
 #include "kb/number_format.h"
+#include "kb/topic_lists.h"
 
 #include <algorithm>
 

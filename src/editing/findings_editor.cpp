@@ -1,8 +1,8 @@
 #include "editing/findings_editor.h"
 
-#include "diagnosis/reply_reading.h"
 #include "editing/format_checks.h"
 #include "kb/number_format.h"
+#include "kb/reply_reading.h"
 #include "kb/text_encoding.h"
 
 #include <algorithm>

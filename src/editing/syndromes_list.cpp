@@ -1,9 +1,9 @@
 #include "editing/syndromes_list.h"
 
-#include "diagnosis/reply_reading.h"
 #include "editing/format_checks.h"
 #include "kb/format_limits.h"
 #include "kb/number_format.h"
+#include "kb/reply_reading.h"
 #include "kb/syndrome_table_ops.h"
 #include "kb/text_encoding.h"
 

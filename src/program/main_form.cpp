@@ -5,12 +5,12 @@
 #include "app/dialogs.h"
 #include "app/help_launcher.h"
 #include "app/twips.h"
-#include "diagnosis/topic_lists.h"
 #include "diagnosis/ui/diagnosis_screens.h"
 #include "editing/ui/editing_dialogs.h"
 #include "editing/unsaved_work.h"
 #include "kb/box_titles.h"
 #include "kb/text_encoding.h"
+#include "kb/topic_lists.h"
 #include "program/screen_openers.h"
 #include "program/tile_background.h"
 

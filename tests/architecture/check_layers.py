@@ -30,6 +30,37 @@ INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^">]+)[">]')
 QT_HEADER = re.compile(r"^(Qt[A-Za-z]*/|Q[A-Z]\w*(\.h)?$|qt[a-z]*\.h$)")
 
 
+# Which part of the tree each part may include (besides itself), the edges the build's
+# libraries declare. The shell still carries the working state of the diagnosis, editing
+# and merge; the editing screens keep a merged database's backup when they save.
+ALLOWED_EDGES = {
+    "kb": set(),
+    "platform": set(),
+    "diagnosis": {"kb"},
+    "editing": {"kb"},
+    "attachments": {"kb"},
+    "merge": {"kb"},
+    "app": {"kb", "platform", "diagnosis", "editing", "merge"},
+    "diagnosis/ui": {"app", "kb", "diagnosis"},
+    "editing/ui": {"app", "kb", "editing", "merge"},
+    "attachments/ui": {"app", "kb", "attachments"},
+    "merge/ui": {"app", "kb", "merge"},
+}
+
+
+def component_of(relative):
+    """The library a path under src/ belongs to: a core folder, a subsystem, a subsystem's
+    screens (X/ui), the shell (app, with its richtext and help) or the program."""
+    parts = relative.parts
+    if len(parts) < 2:
+        return None
+    if parts[0] in SUBSYSTEMS and len(parts) >= 3 and parts[1] == "ui":
+        return f"{parts[0]}/ui"
+    if parts[0] in CORE_DIRS + SUBSYSTEMS + ("app", "program"):
+        return parts[0]
+    return None
+
+
 def layer_of(relative):
     """The layer of a file given by its path relative to src/, or None."""
     parts = relative.parts
@@ -53,6 +84,14 @@ def subsystem_of(relative):
     """The subsystem a path under src/ belongs to (its first folder), or None."""
     parts = relative.parts
     return parts[0] if len(parts) >= 2 and parts[0] in SUBSYSTEMS else None
+
+
+def edge_allowed(relative, target):
+    """Whether the edge table lets the file at `relative` include `target`."""
+    source, goal = component_of(relative), component_of(target)
+    if source is None or goal is None or source == goal or source == "program":
+        return True
+    return goal in ALLOWED_EDGES.get(source, set())
 
 
 def target_of(included, including_dir):
@@ -103,6 +142,11 @@ def problems_in(src_root):
                 found.append(f'{where}: {layer} file includes a screen library "{included}"')
             elif target_layer == "shell" and layer == "core":
                 found.append(f'{where}: core file includes the shell "{included}"')
+            elif not edge_allowed(relative, target):
+                found.append(
+                    f"{where}: {component_of(relative)} may not include "
+                    f'{component_of(target)} "{included}"'
+                )
             elif relative.parts[0] in CORE_DIRS and subsystem_of(target):
                 found.append(f'{where}: src/{relative.parts[0]} includes a subsystem "{included}"')
             elif (
@@ -129,6 +173,10 @@ def self_test():
         "platform/j.cpp": '#include "merge/merge_databases.h"\n',
         "editing/ui/k.cpp": '#include "attachments/ui/free_text_rename.h"\n',
         "merge/ui/l.h": '#include "../../diagnosis/ui/itemselect.h"\n',
+        "editing/m.cpp": '#include "diagnosis/question_engine.h"\n',
+        "merge/n.cpp": '#include "attachments/picture_names.h"\n',
+        "attachments/ui/o.cpp": '#include "editing/findings_editor.h"\n',
+        "app/p.cpp": '#include "attachments/picture_list.h"\n',
     }
     sound = {
         "kb/ok.cpp": '#include "kb/knowledge_base.h"\n#include <vector>\n',

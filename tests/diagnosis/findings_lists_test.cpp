@@ -1,7 +1,7 @@
 #include "diagnosis/findings_lists.h"
 
 #include "diag_fixture.h"
-#include "diagnosis/topic_lists.h"
+#include "kb/topic_lists.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "diagnosis/topic_lists.h"
+#include "kb/topic_lists.h"
 
 #include "diag_fixture.h"
 

@@ -5,7 +5,6 @@
 #include "json_lines.h"
 #include "tool_support.h"
 
-#include "diagnosis/topic_lists.h"
 #include "editing/dictionary_edit.h"
 #include "editing/editing_save.h"
 #include "editing/finding_pickers.h"
@@ -15,6 +14,7 @@
 #include "kb/keys.h"
 #include "kb/knowledge_base_store.h"
 #include "kb/text_encoding.h"
+#include "kb/topic_lists.h"
 #include "platform/system_identity.h"
 
 #include <algorithm>

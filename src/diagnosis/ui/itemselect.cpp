@@ -9,12 +9,12 @@
 #include "diagnosis/candidate_findings.h"
 #include "diagnosis/candidate_search.h"
 #include "diagnosis/findings_lists.h"
-#include "diagnosis/topic_lists.h"
 #include "diagnosis/ui/consultation_report_button.h"
 #include "diagnosis/ui/diagnosis_screens.h"
 #include "diagnosis/ui/topicselect.h"
 #include "diagnosis/ui/viewitems.h"
 #include "kb/box_titles.h"
+#include "kb/topic_lists.h"
 
 #include <QGroupBox>
 #include <QKeyEvent>

@@ -6,8 +6,8 @@
 #include "app/simple_combo_box.h"
 #include "diagnosis/findings_lists.h"
 #include "diagnosis/selection.h"
-#include "diagnosis/topic_lists.h"
 #include "diagnosis/ui/itemselect.h"
+#include "kb/topic_lists.h"
 
 #include <QGroupBox>
 #include <QGuiApplication>

@@ -2,8 +2,8 @@
 
 #include "app/app_context.h"
 #include "app/kb_text.h"
-#include "diagnosis/topic_lists.h"
 #include "editing/ui/editing_dialogs.h"
+#include "kb/topic_lists.h"
 
 #include <QKeyEvent>
 #include <QLabel>

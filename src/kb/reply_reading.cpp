@@ -1,4 +1,4 @@
-#include "diagnosis/reply_reading.h"
+#include "kb/reply_reading.h"
 
 #include <cctype>
 #include <cmath>
