@@ -108,7 +108,7 @@ class TimingPrompter : public Prompter {
         lastReplyCpuMs_ = threadCpuMs();
         return reply;
     }
-    void message(const std::string&, const std::string&, PromptIcon) override { ++messages_; }
+    void message(const std::string&, const std::string&, MessageIcon) override { ++messages_; }
     void showAsking(const std::string&, int, int) override {}
     void writeWatch(const std::string& text) override { watchBytes_ += text.size(); }
     bool wantsEveryWatchWrite() const override { return false; }

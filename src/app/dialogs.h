@@ -3,6 +3,8 @@
 // through this interface. The application passes QtDialogs; tests pass ScriptedDialogs,
 // which records every box and returns queued answers.
 
+#include "kb/message.h"
+
 #include <QFont>
 #include <QPoint>
 #include <QString>
@@ -14,10 +16,6 @@ class QPrinter;
 class QWidget;
 
 namespace velm {
-
-enum class MessageButtons { Ok, OkCancel, YesNo, YesNoCancel };
-enum class MessageIcon { None, Information, Exclamation, Question, Critical };
-enum class MessageAnswer { Ok, Cancel, Yes, No };
 
 class Dialogs {
   public:

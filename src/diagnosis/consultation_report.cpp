@@ -130,7 +130,7 @@ std::optional<std::string> ConsultationRecorder::ask(const std::string& prompt,
 }
 
 void ConsultationRecorder::message(const std::string& text, const std::string& title,
-                                   PromptIcon icon) {
+                                   MessageIcon icon) {
     if (text != kIncorrectEntryMessage) {
         movedOnSinceLastAsk_ = true;
     }

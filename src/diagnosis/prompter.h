@@ -4,12 +4,12 @@
 // tests and the command-line tool script it. Texts are Windows-1252 bytes with CR LF
 // line breaks, exactly as they are to be shown.
 
+#include "kb/message.h"
+
 #include <optional>
 #include <string>
 
 namespace velm {
-
-enum class PromptIcon { None, Information, Exclamation, Question };
 
 // Top-left corner of an input box on the display, in twips.
 struct TwipsPosition {
@@ -28,7 +28,7 @@ class Prompter {
                                            std::optional<TwipsPosition> position) = 0;
 
     // A modal message box with an OK button. An empty title means a box without one.
-    virtual void message(const std::string& text, const std::string& title, PromptIcon icon) = 0;
+    virtual void message(const std::string& text, const std::string& title, MessageIcon icon) = 0;
 
     // The three display fields: the candidate, percent and value of the finding asked.
     virtual void showAsking(const std::string& syndrome, int percent, int value) = 0;

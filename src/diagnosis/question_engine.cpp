@@ -277,7 +277,7 @@ std::optional<double> QuestioningSession::askOrdinary(const std::string& questio
         if (const auto answer = acceptedOrdinaryAnswer(reply)) {
             return answer;
         }
-        tell(kIncorrectEntryMessage, "", PromptIcon::None);
+        tell(kIncorrectEntryMessage, "", MessageIcon::None);
     }
 }
 
@@ -373,7 +373,7 @@ void QuestioningSession::applyAnswer(CurrentFinding& finding, int& candidate, in
                 reason = eliminationReason(finding.code, 0, finding.text);
             }
             tell(eliminationMessageText(current.name, reason), kExpertSystemTitle,
-                 PromptIcon::Information);
+                 MessageIcon::Information);
             current.eliminated = true;
             finding.eliminate = false;
             finding.restart = true;
@@ -394,7 +394,7 @@ bool QuestioningSession::removeDuaneIfPresent(const CurrentFinding& finding, int
         return false;
     }
     tell(eliminationMessageText(kDuane, "Should not have " + finding.text), kExpertSystemTitle,
-         PromptIcon::Information);
+         MessageIcon::Information);
     it->eliminated = true;
     const std::vector<int> removed = dropEliminatedCandidates();
     // Keep the pass on the same candidates: the one being scored stays current and the
@@ -450,7 +450,7 @@ bool QuestioningSession::putProfileQuestion(int groupIndex) {
             }
             if (entry->percent == 99 && answer != option && answer != skip) {
                 tell(eliminationMessageText(current.name, eliminationReason(code, option, {})),
-                     kExpertSystemTitle, PromptIcon::Information);
+                     kExpertSystemTitle, MessageIcon::Information);
                 current.eliminated = true;
                 ++eliminated;
             }
@@ -518,7 +518,7 @@ QuestioningOutcome QuestioningSession::finalDiagnosis(int decisiveCandidate,
 
     if (candidates.empty()) {
         const DiagnosisMessage message = noCandidateLeftMessage();
-        tell(message.text, message.title, PromptIcon::None);
+        tell(message.text, message.title, MessageIcon::None);
     } else if (decisiveCandidate >= 0) {
         const auto d = static_cast<std::size_t>(decisiveCandidate);
         candidates[d].percent = 100;
@@ -526,7 +526,7 @@ QuestioningOutcome QuestioningSession::finalDiagnosis(int decisiveCandidate,
                     candidates.begin() + static_cast<std::ptrdiff_t>(d) + 1);
         const DiagnosisMessage message =
             decisiveDiagnosisMessage(state_.candidates[d].name, reason);
-        tell(message.text, message.title, PromptIcon::Information);
+        tell(message.text, message.title, MessageIcon::Information);
     } else {
         for (std::size_t c = 0; c < candidates.size(); ++c) {
             candidates[c].percent = certaintyPercent(candidates[c].score, candidates[c].maximum);
@@ -535,7 +535,7 @@ QuestioningOutcome QuestioningSession::finalDiagnosis(int decisiveCandidate,
         sortByCertainty(candidates);
         const DiagnosisMessage message = diagnosisMessage(candidates);
         tell(message.text, message.title,
-             message.informationIcon ? PromptIcon::Information : PromptIcon::None);
+             message.informationIcon ? MessageIcon::Information : MessageIcon::None);
     }
 
     ResetDiagnosis(state_, kb_);
@@ -600,7 +600,7 @@ std::optional<std::string> QuestioningSession::ask(const std::string& prompt,
     return prompter_.ask(prompt, title, defaultReply, position);
 }
 
-void QuestioningSession::tell(const std::string& text, const std::string& title, PromptIcon icon) {
+void QuestioningSession::tell(const std::string& text, const std::string& title, MessageIcon icon) {
     flushWatch();
     prompter_.message(text, title, icon);
 }

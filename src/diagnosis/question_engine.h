@@ -116,7 +116,7 @@ class QuestioningSession {
     std::optional<std::string> ask(const std::string& prompt, const std::string& title,
                                    const std::string& defaultReply,
                                    std::optional<TwipsPosition> position);
-    void tell(const std::string& text, const std::string& title, PromptIcon icon);
+    void tell(const std::string& text, const std::string& title, MessageIcon icon);
 
     DiagnosisState& state_;
     const KnowledgeBase& kb_;

@@ -269,7 +269,7 @@ EditOutcome deleteDictionaryFinding(KnowledgeBaseStore& store, EditingState& edi
             return EditOutcome::refused(
                 "Removing this finding would give a syndrome a weight total that the VELM "
                 "database cannot store. Nothing was changed.",
-                "", false, EditIcon::Exclamation);
+                "", false, MessageIcon::Exclamation);
         }
     }
     store.edit([&](KnowledgeBase& edited) {

@@ -4,6 +4,7 @@
 // Texts are Windows-1252 bytes, line breaks as the box shows them.
 
 #include "kb/box_titles.h"
+#include "kb/message.h"
 #include "kb/text_trim.h"
 
 #include <cstdint>
@@ -11,19 +12,6 @@
 #include <string>
 
 namespace velm {
-
-enum class EditButtons { Ok, YesNo, YesNoCancel };
-enum class EditIcon { None, Information, Exclamation, Question };
-
-struct EditMessage {
-    std::string text;
-    std::string title;
-    EditButtons buttons = EditButtons::Ok;
-    EditIcon icon = EditIcon::None;
-    bool operator==(const EditMessage&) const = default;
-};
-
-enum class EditAnswer { Yes, No, Cancel };
 
 enum class EditResult {
     Applied,   // the tables (or the picks) changed
@@ -34,7 +22,7 @@ enum class EditResult {
 
 struct EditOutcome {
     EditResult result = EditResult::Unchanged;
-    std::optional<EditMessage> message;
+    std::optional<Message> message;
     bool beep = false;
     int row = 0;           // a syndrome row the action placed or found (1-based), when any
     std::int32_t code = 0; // a dictionary code the action gave out, when any
@@ -51,10 +39,10 @@ struct EditOutcome {
     }
     static EditOutcome unchanged() { return {}; }
     static EditOutcome refused(std::string text, std::string title = {}, bool beep = false,
-                               EditIcon icon = EditIcon::None) {
+                               MessageIcon icon = MessageIcon::None) {
         EditOutcome o;
         o.result = EditResult::Refused;
-        o.message = EditMessage{std::move(text), std::move(title), EditButtons::Ok, icon};
+        o.message = Message{std::move(text), std::move(title), MessageButtons::Ok, icon};
         o.beep = beep;
         return o;
     }

@@ -9,7 +9,8 @@ EditingSaveOutcome saveEditedDatabase(KnowledgeBaseStore& store, EditingState& e
     EditingSaveOutcome outcome;
     if (loadStatus != LoadStatus::Loaded) {
         outcome.refused = true;
-        outcome.message = {kSaveRefusedAfterFailedLoad, "", EditButtons::Ok, EditIcon::Exclamation};
+        outcome.message = {kSaveRefusedAfterFailedLoad, "", MessageButtons::Ok,
+                           MessageIcon::Exclamation};
         return outcome;
     }
     SaveContext context;
@@ -21,12 +22,12 @@ EditingSaveOutcome saveEditedDatabase(KnowledgeBaseStore& store, EditingState& e
         [&](KnowledgeBase& kb) { return saveDatabase(kb, target.file, target.key, context); });
     if (!result.ok) {
         outcome.error = result.error;
-        outcome.message = {result.error, "", EditButtons::Ok, EditIcon::Exclamation};
+        outcome.message = {result.error, "", MessageButtons::Ok, MessageIcon::Exclamation};
         return outcome;
     }
     store.markSaved();
     outcome.saved = true;
-    outcome.message = {kChangesSavedText, "", EditButtons::Ok, EditIcon::None};
+    outcome.message = {kChangesSavedText, "", MessageButtons::Ok, MessageIcon::None};
     return outcome;
 }
 

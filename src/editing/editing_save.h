@@ -24,7 +24,7 @@ struct EditingSaveTarget {
 
 struct EditingSaveOutcome {
     bool saved = false;
-    EditMessage message;  // "Changes Saved", or why nothing was written
+    Message message;      // "Changes Saved", or why nothing was written
     bool refused = false; // nothing was attempted (the load had failed)
     std::string error;    // the writer's sentence when the write failed
 };

@@ -166,31 +166,31 @@ EditOutcome unpickFinding(EditingState& editing, const std::string& comboText) {
     picks[static_cast<std::size_t>(editing.pickedCount)] = PickedFinding{};
     EditOutcome outcome = EditOutcome::appliedAt();
     if (editing.pickedCount == 0) {
-        outcome.message = EditMessage{"No More Selected Items Left", ""};
+        outcome.message = Message{"No More Selected Items Left", ""};
     }
     return outcome;
 }
 
-std::optional<EditMessage> leavePickersQuestion(const EditingState& editing) {
+std::optional<Message> leavePickersQuestion(const EditingState& editing) {
     if (editing.pickedCount < 1) {
         return std::nullopt;
     }
     const std::string ask =
         editing.pickedCount == 1 ? " Add finding to syndrome?" : " Add findings to syndrome?";
-    return EditMessage{ask + "\r\rPress Yes to add, No to discard.\r"
-                             "Press Cancel to return to selection screen\r\r",
-                       kVelmTitle, EditButtons::YesNoCancel, EditIcon::Question};
+    return Message{ask + "\r\rPress Yes to add, No to discard.\r"
+                         "Press Cancel to return to selection screen\r\r",
+                   kVelmTitle, MessageButtons::YesNoCancel, MessageIcon::Question};
 }
 
-bool answerLeavePickers(EditingState& editing, std::optional<EditAnswer> answer) {
-    if (answer == EditAnswer::Cancel) {
+bool answerLeavePickers(EditingState& editing, std::optional<MessageAnswer> answer) {
+    if (answer == MessageAnswer::Cancel) {
         return false;
     }
-    if (answer == EditAnswer::No) {
+    if (answer == MessageAnswer::No) {
         editing.picksConfirmed = false;
         editing.pickedFindings.assign(kPickedFindingSlots, PickedFinding{});
         editing.pickedCount = 0;
-    } else if (answer == EditAnswer::Yes) {
+    } else if (answer == MessageAnswer::Yes) {
         editing.picksConfirmed = true;
     }
     editing.pickerTopic.clear();

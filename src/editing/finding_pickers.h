@@ -53,11 +53,11 @@ EditOutcome pickFinding(const KnowledgeBaseStore& store, EditingState& editing,
 EditOutcome unpickFinding(EditingState& editing, const std::string& comboText);
 
 // The question on leaving the pickers; nothing when there are no picks.
-std::optional<EditMessage> leavePickersQuestion(const EditingState& editing);
+std::optional<Message> leavePickersQuestion(const EditingState& editing);
 // Applies the answer (nothing when no question was asked); false: stay on the screen.
 // Yes confirms the picks; No empties them. Dictionary edits made on the way need no
 // note here: they are unsaved changes of the store, which every exit question reads.
-bool answerLeavePickers(EditingState& editing, std::optional<EditAnswer> answer);
+bool answerLeavePickers(EditingState& editing, std::optional<MessageAnswer> answer);
 
 std::string findingPickerHelpText();
 

@@ -89,7 +89,7 @@ std::vector<FindingLine> findingLines(const KnowledgeBaseStore& store, int row,
 FindingEditStart beginFindingEdit(const FindingLine& selected) {
     FindingEditStart start;
     if (selected.text.find('!') != std::string::npos) {
-        start.message = EditMessage{kCannotEditHiddenFinding, ""};
+        start.message = Message{kCannotEditHiddenFinding, ""};
         return start;
     }
     const auto gap = selected.text.find("   ");
@@ -116,12 +116,12 @@ EditOutcome applyFindingEdit(KnowledgeBaseStore& store, EditingState& /*editing*
     const double percent = leadingNumber(percentText);
     if (!(percent >= 10 && percent <= 99)) {
         return EditOutcome::refused("Percent should be between 10-99", kOperatorErrorTitle, false,
-                                    EditIcon::Exclamation);
+                                    MessageIcon::Exclamation);
     }
     const double value = leadingNumber(valueText);
     if (!(value >= 1 && value <= 9)) {
         return EditOutcome::refused("Value must be between 1-9", kOperatorErrorTitle, false,
-                                    EditIcon::Exclamation);
+                                    MessageIcon::Exclamation);
     }
     const std::int16_t newPercent = roundToInt16(percent);
     const std::int16_t newValue = roundToInt16(value);
@@ -129,7 +129,7 @@ EditOutcome applyFindingEdit(KnowledgeBaseStore& store, EditingState& /*editing*
     if (std::any_of(otherLines.begin(), otherLines.end(),
                     [&](const FindingLine& l) { return l.text == newLine; })) {
         EditOutcome outcome;
-        outcome.message = EditMessage{"Duplicate Entery", ""};
+        outcome.message = Message{"Duplicate Entery", ""};
         return outcome;
     }
     if (valueText == pending.valueText.substr(0, 1) && percentText == pending.percentText) {
@@ -147,7 +147,7 @@ EditOutcome applyFindingEdit(KnowledgeBaseStore& store, EditingState& /*editing*
     const double total = syndrome.weightTotal - double(old.percent) * double(old.value) +
                          double(newPercent) * double(newValue);
     if (!weightTotalFitsFile(total, store.kb().codeScale)) {
-        return EditOutcome::refused(kWeightTotalNotStorable, "", false, EditIcon::Exclamation);
+        return EditOutcome::refused(kWeightTotalNotStorable, "", false, MessageIcon::Exclamation);
     }
     store.edit([&](KnowledgeBase& kb) {
         Syndrome& s = kb.syndrome(row);
@@ -167,7 +167,7 @@ std::string deleteFindingQuestionText(const FindingLine& selected) {
 
 EditOutcome noFindingSelectedForDelete() {
     return EditOutcome::refused("Select a Finding to Delete", "Finding List: Operator error", false,
-                                EditIcon::Exclamation);
+                                MessageIcon::Exclamation);
 }
 
 EditOutcome deleteSyndromeFinding(KnowledgeBaseStore& store, EditingState& /*editing*/, int row,
@@ -183,7 +183,7 @@ EditOutcome deleteSyndromeFinding(KnowledgeBaseStore& store, EditingState& /*edi
     const SyndromeFinding& old = syndrome.findings[static_cast<std::size_t>(position)];
     const double total = syndrome.weightTotal - double(old.percent) * double(old.value);
     if (!weightTotalFitsFile(total, store.kb().codeScale)) {
-        return EditOutcome::refused(kWeightTotalNotStorable, "", false, EditIcon::Exclamation);
+        return EditOutcome::refused(kWeightTotalNotStorable, "", false, MessageIcon::Exclamation);
     }
     store.edit([&](KnowledgeBase& kb) {
         Syndrome& s = kb.syndrome(row);
@@ -216,7 +216,7 @@ EditOutcome addPickedFindings(KnowledgeBaseStore& store, EditingState& editing, 
     }
     const double total = store.kb().syndrome(row).weightTotal + 10.0 * double(codes.size());
     if (!weightTotalFitsFile(total, store.kb().codeScale)) {
-        return EditOutcome::refused(kWeightTotalNotStorable, "", false, EditIcon::Exclamation);
+        return EditOutcome::refused(kWeightTotalNotStorable, "", false, MessageIcon::Exclamation);
     }
     store.edit([&](KnowledgeBase& kb) {
         Syndrome& s = kb.syndrome(row);
@@ -243,8 +243,8 @@ void preparePickers(EditingState& editing, std::int16_t side) {
     editing.pickerTopic.clear();
 }
 
-std::optional<EditMessage> referencesButtonMessage(const KnowledgeBase& kb, EditingState& editing,
-                                                   int row) {
+std::optional<Message> referencesButtonMessage(const KnowledgeBase& kb, EditingState& editing,
+                                               int row) {
     if (row < 1 || row > kb.syndromeCount()) {
         return std::nullopt;
     }
@@ -253,13 +253,13 @@ std::optional<EditMessage> referencesButtonMessage(const KnowledgeBase& kb, Edit
     if (editing.currentReferenceEnd > 2) {
         return std::nullopt;
     }
-    return EditMessage{"Currently, there are no references belonging to\r" + s.name +
-                           " syndrome.\r\rPlease add references as needed.",
-                       ""};
+    return Message{"Currently, there are no references belonging to\r" + s.name +
+                       " syndrome.\r\rPlease add references as needed.",
+                   ""};
 }
 
-std::optional<EditMessage> picturesButtonMessage(const KnowledgeBase& kb, EditingState& editing,
-                                                 int row) {
+std::optional<Message> picturesButtonMessage(const KnowledgeBase& kb, EditingState& editing,
+                                             int row) {
     if (row < 1 || row > kb.syndromeCount()) {
         return std::nullopt;
     }
@@ -271,9 +271,9 @@ std::optional<EditMessage> picturesButtonMessage(const KnowledgeBase& kb, Editin
     if (editing.picturesPresent) {
         return std::nullopt;
     }
-    return EditMessage{"Currently, there are no pictures belonging to\r" + s.name +
-                           " syndrome.\r\rPlease browse your computer and add pictures.",
-                       ""};
+    return Message{"Currently, there are no pictures belonging to\r" + s.name +
+                       " syndrome.\r\rPlease browse your computer and add pictures.",
+                   ""};
 }
 
 std::string findingsEditorCaption(const std::string& syndromeName) {
@@ -316,14 +316,14 @@ void openFindingsEditor(KnowledgeBaseStore& store, EditingState& editing,
     store.takeCheckpoint();
 }
 
-std::optional<EditMessage> findingsEditorExitQuestion(const KnowledgeBaseStore& store) {
+std::optional<Message> findingsEditorExitQuestion(const KnowledgeBaseStore& store) {
     if (!store.hasUnsavedChanges()) {
         return std::nullopt;
     }
-    return EditMessage{"Save changes to the VELM database.\r"
-                       "If you select NO, then the changes you made will be lost\r\r\r"
-                       "Press YES to add, NO to discharge.\r\r",
-                       kVelmTitle, EditButtons::YesNo, EditIcon::Question};
+    return Message{"Save changes to the VELM database.\r"
+                   "If you select NO, then the changes you made will be lost\r\r\r"
+                   "Press YES to add, NO to discharge.\r\r",
+                   kVelmTitle, MessageButtons::YesNo, MessageIcon::Question};
 }
 
 void closeFindingsEditor(KnowledgeBaseStore& store, EditingState& editing,

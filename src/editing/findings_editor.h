@@ -46,7 +46,7 @@ struct PendingFindingEdit {
 
 struct FindingEditStart {
     std::optional<PendingFindingEdit> pending; // nothing: no edit begins
-    std::optional<EditMessage> message;
+    std::optional<Message> message;
 };
 FindingEditStart beginFindingEdit(const FindingLine& selected);
 
@@ -82,10 +82,10 @@ void preparePickers(EditingState& editing, std::int16_t side);
 
 // The attachment buttons: the message to show first (nothing when the syndrome has
 // entries); the current end indexes are brought up to date.
-std::optional<EditMessage> referencesButtonMessage(const KnowledgeBase& kb, EditingState& editing,
-                                                   int row);
-std::optional<EditMessage> picturesButtonMessage(const KnowledgeBase& kb, EditingState& editing,
-                                                 int row);
+std::optional<Message> referencesButtonMessage(const KnowledgeBase& kb, EditingState& editing,
+                                               int row);
+std::optional<Message> picturesButtonMessage(const KnowledgeBase& kb, EditingState& editing,
+                                             int row);
 
 std::string findingsEditorCaption(const std::string& syndromeName);
 std::string findingsEditorHelpText();
@@ -100,7 +100,7 @@ void openFindingsEditor(KnowledgeBaseStore& store, EditingState& editing,
 
 // The question on the way out; nothing when the store holds no unsaved change (changes
 // made in the syndromes list before opening count too: the question covers them).
-std::optional<EditMessage> findingsEditorExitQuestion(const KnowledgeBaseStore& store);
+std::optional<Message> findingsEditorExitQuestion(const KnowledgeBaseStore& store);
 
 enum class FindingsEditorExit {
     KeepChanges,    // saved, no question, or a save that failed (the list asks again)

@@ -71,19 +71,18 @@ EntryCommit commitSyndromeEntry(const KnowledgeBaseStore& store, const std::stri
     }
     commit.step = EntryStep::Refused;
     if (t.size() < 4) {
-        commit.message = EditMessage{"Syndrome name should be a minimum of 4 characters", ""};
+        commit.message = Message{"Syndrome name should be a minimum of 4 characters", ""};
         commit.closeBox = true;
         commit.renameModeOff = true;
         return commit;
     }
     if (entryText.find_first_of("\",;") != std::string::npos) {
-        commit.message =
-            EditMessage{"You cannot have , or ; or \" in the name of the syndrome", ""};
+        commit.message = Message{"You cannot have , or ; or \" in the name of the syndrome", ""};
         commit.renameModeOff = true;
         return commit;
     }
     if (!syndromeNameFitsFile(t)) {
-        commit.message = EditMessage{nameRefusalText(t), ""};
+        commit.message = Message{nameRefusalText(t), ""};
         return commit;
     }
     if (renameMode && t == trimBlanks(selectedName)) {
@@ -93,14 +92,14 @@ EntryCommit commitSyndromeEntry(const KnowledgeBaseStore& store, const std::stri
     // Every stored name is compared, not only the rows the search visits: the search
     // compares by character code over rows ordered without regard to case.
     if (store.index().syndromeRow(t) != 0) {
-        commit.message = EditMessage{"This is a dulpicate entery, try again", ""};
+        commit.message = Message{"This is a dulpicate entery, try again", ""};
         commit.emptyBox = true;
         return commit;
     }
     if (renameMode) {
         if (!databaseLoaded) {
-            commit.message = EditMessage{kRenameRefusedAfterFailedLoad, "", EditButtons::Ok,
-                                         EditIcon::Exclamation};
+            commit.message = Message{kRenameRefusedAfterFailedLoad, "", MessageButtons::Ok,
+                                     MessageIcon::Exclamation};
             commit.closeBox = true;
             commit.renameModeOff = true;
             return commit;
@@ -110,7 +109,7 @@ EntryCommit commitSyndromeEntry(const KnowledgeBaseStore& store, const std::stri
     }
     if (!roomForAnotherSyndrome(store.kb())) {
         commit.message =
-            EditMessage{kSyndromesListFull, "", EditButtons::Ok, EditIcon::Exclamation};
+            Message{kSyndromesListFull, "", MessageButtons::Ok, MessageIcon::Exclamation};
         commit.closeBox = true;
         commit.renameModeOff = true;
         return commit;
@@ -147,7 +146,7 @@ MimAnswer readMimAnswer(const std::optional<std::string>& answer) {
 EditOutcome addSyndrome(KnowledgeBaseStore& store, EditingState& /*editing*/,
                         const std::string& name, std::int32_t mim) {
     if (!roomForAnotherSyndrome(store.kb())) {
-        return EditOutcome::refused(kSyndromesListFull, "", false, EditIcon::Exclamation);
+        return EditOutcome::refused(kSyndromesListFull, "", false, MessageIcon::Exclamation);
     }
     if (!syndromeNameFitsFile(name)) {
         return EditOutcome::refused(nameRefusalText(name));
@@ -157,10 +156,10 @@ EditOutcome addSyndrome(KnowledgeBaseStore& store, EditingState& /*editing*/,
     }
     const int row = store.edit([&](KnowledgeBase& kb) { return addNewSyndrome(kb, name, mim); });
     EditOutcome outcome = EditOutcome::appliedAt(row);
-    outcome.message = EditMessage{
+    outcome.message = Message{
         "Syndrome added, please select this new syndrome from the list and "
         "add syndrome findings, pictures, references or free text as needed in the next screen.",
-        kExpertSystemTitle, EditButtons::Ok, EditIcon::Information};
+        kExpertSystemTitle, MessageButtons::Ok, MessageIcon::Information};
     return outcome;
 }
 
@@ -188,7 +187,7 @@ EditOutcome renameSyndrome(KnowledgeBaseStore& store, EditingState& editing, int
                            const std::string& newName, bool databaseLoaded) {
     if (!databaseLoaded) {
         return EditOutcome::refused(kRenameRefusedAfterFailedLoad, "", false,
-                                    EditIcon::Exclamation);
+                                    MessageIcon::Exclamation);
     }
     if (oldRow < 1 || oldRow > store.kb().syndromeCount()) {
         return EditOutcome::missing("no syndrome is selected");
@@ -262,12 +261,12 @@ std::string syndromesListHelpText() {
            end + "Press F1 for additional help." + end;
 }
 
-std::optional<EditMessage> syndromesListExitQuestion(const KnowledgeBaseStore& store) {
+std::optional<Message> syndromesListExitQuestion(const KnowledgeBaseStore& store) {
     if (!store.hasUnsavedChanges()) {
         return std::nullopt;
     }
-    return EditMessage{" Save changes to syndromes list?\rPress YES to add, NO to discharge.\r\r",
-                       kVelmTitle, EditButtons::YesNo, EditIcon::Question};
+    return Message{" Save changes to syndromes list?\rPress YES to add, NO to discharge.\r\r",
+                   kVelmTitle, MessageButtons::YesNo, MessageIcon::Question};
 }
 
 } // namespace velm

@@ -34,7 +34,7 @@ enum class EntryStep {
 
 struct EntryCommit {
     EntryStep step = EntryStep::Close;
-    std::optional<EditMessage> message;
+    std::optional<Message> message;
     bool closeBox = false; // the entry box closes
     bool emptyBox = false; // the entry box is emptied and stays open
     bool renameModeOff = false;
@@ -92,7 +92,7 @@ inline constexpr const char* kSyndromeLimitTooltip = "Can have a maximum of 2000
 std::string syndromesListHelpText();
 // The question asked when the list closes while the store holds unsaved changes;
 // nothing otherwise.
-std::optional<EditMessage> syndromesListExitQuestion(const KnowledgeBaseStore& store);
+std::optional<Message> syndromesListExitQuestion(const KnowledgeBaseStore& store);
 
 // Refusals that the file format or the load status call for.
 inline constexpr const char* kSyndromeNameNotStorable =

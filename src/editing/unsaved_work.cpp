@@ -2,12 +2,12 @@
 
 namespace velm {
 
-std::optional<EditMessage> programExitQuestion(const KnowledgeBaseStore& store) {
+std::optional<Message> programExitQuestion(const KnowledgeBaseStore& store) {
     if (!store.hasUnsavedChanges()) {
         return std::nullopt;
     }
-    return EditMessage{kUnsavedWorkAtExitText, kVelmTitle, EditButtons::YesNoCancel,
-                       EditIcon::Question};
+    return Message{kUnsavedWorkAtExitText, kVelmTitle, MessageButtons::YesNoCancel,
+                   MessageIcon::Question};
 }
 
 } // namespace velm

@@ -17,6 +17,6 @@ inline constexpr const char* kUnsavedWorkAtExitText =
 // Nothing when the store holds no unsaved change; otherwise a Yes/No/Cancel question:
 // Yes saves and ends the program (a failed save keeps it running), No ends it without
 // saving, Cancel keeps it running.
-std::optional<EditMessage> programExitQuestion(const KnowledgeBaseStore& store);
+std::optional<Message> programExitQuestion(const KnowledgeBaseStore& store);
 
 } // namespace velm

@@ -50,7 +50,7 @@ struct PromptEvent {
     std::string title;
     std::string defaultReply;
     std::optional<TwipsPosition> position;
-    PromptIcon icon = PromptIcon::None;
+    MessageIcon icon = MessageIcon::None;
     int percent = 0;
     int value = 0;
 };
@@ -65,7 +65,7 @@ class ScriptedPrompter : public Prompter {
                                    const std::string& defaultReply,
                                    std::optional<TwipsPosition> position) override {
         events.push_back(
-            {PromptEvent::Ask, prompt, title, defaultReply, position, PromptIcon::None, 0, 0});
+            {PromptEvent::Ask, prompt, title, defaultReply, position, MessageIcon::None, 0, 0});
         if (replies_.empty()) {
             throw std::runtime_error("asked more often than scripted:\n" + prompt);
         }
@@ -73,17 +73,17 @@ class ScriptedPrompter : public Prompter {
         replies_.pop_front();
         return reply;
     }
-    void message(const std::string& text, const std::string& title, PromptIcon icon) override {
+    void message(const std::string& text, const std::string& title, MessageIcon icon) override {
         PromptEvent e{PromptEvent::Message, text, title, {}, std::nullopt, icon};
         events.push_back(e);
     }
     void showAsking(const std::string& syndrome, int percent, int value) override {
-        PromptEvent e{PromptEvent::Asking, syndrome,         {},      {},
-                      std::nullopt,        PromptIcon::None, percent, value};
+        PromptEvent e{PromptEvent::Asking, syndrome,          {},      {},
+                      std::nullopt,        MessageIcon::None, percent, value};
         events.push_back(e);
     }
     void writeWatch(const std::string& text) override {
-        events.push_back({PromptEvent::Watch, text, {}, {}, std::nullopt, PromptIcon::None, 0, 0});
+        events.push_back({PromptEvent::Watch, text, {}, {}, std::nullopt, MessageIcon::None, 0, 0});
         watch = text;
     }
     bool wantsEveryWatchWrite() const override { return everyWatchWrite_; }

@@ -34,7 +34,7 @@ TEST_F(DuaneRule, YesRemovesDuaneAndTheAnswerGoesOnToTheFollowingCandidates) {
                            "Duane Syndrome\r\n\r\nShould not have Narrowing of the palpebral "
                            "fissure on adduction");
     EXPECT_EQ(prompter.of(PromptEvent::Message)[0].title, "Expert System (VELM)");
-    EXPECT_EQ(prompter.of(PromptEvent::Message)[0].icon, PromptIcon::Information);
+    EXPECT_EQ(prompter.of(PromptEvent::Message)[0].icon, MessageIcon::Information);
     EXPECT_EQ(names(outcome).size(), 2u);
     EXPECT_EQ(find(outcome, "Duane"), nullptr);
     EXPECT_EQ(find(outcome, "Alpha")->score, 450 + 475 - 95);

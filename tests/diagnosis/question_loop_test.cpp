@@ -69,11 +69,11 @@ TEST_F(QuestionLoop, WalkthroughFromFirstQuestionToDiagnosisAndReset) {
     EXPECT_EQ(messages[0].text, "I want to remove Beta from my list because:\r\n\r\nPatients with "
                                 "Beta Syndrome\r\n\r\nMust have Iris coloboma");
     EXPECT_EQ(messages[0].title, "Expert System (VELM)");
-    EXPECT_EQ(messages[0].icon, PromptIcon::Information);
+    EXPECT_EQ(messages[0].icon, MessageIcon::Information);
     // 770 + 570 = 1340 out of 1441: 92.99 -> 92.
     EXPECT_EQ(messages[1].text, kDiagnosisHeading + "Alpha  SCORING... 92%\r\n" + kDiagnosisFooter);
     EXPECT_EQ(messages[1].title, "Expert System (VELM)");
-    EXPECT_EQ(messages[1].icon, PromptIcon::Information);
+    EXPECT_EQ(messages[1].icon, MessageIcon::Information);
 
     // "&Go" starts the wording over, so its first write says "initial" again.
     std::vector<std::string> watches;
@@ -238,7 +238,7 @@ TEST_F(QuestionLoop, RefusedReplyRepeatsTheQuestionAndChangesNothing) {
     ASSERT_EQ(messages.size(), 3u);
     EXPECT_EQ(messages[0].text, "INCORRECT ENTERY...\r\n[Entery Should Be Between +1 and -1]");
     EXPECT_EQ(messages[0].title, "");
-    EXPECT_EQ(messages[0].icon, PromptIcon::None);
+    EXPECT_EQ(messages[0].icon, MessageIcon::None);
     EXPECT_EQ(outcome.candidates[0].score, 925);
 }
 
@@ -255,7 +255,7 @@ TEST_F(QuestionLoop, DecisiveFindingEndsWithHundredPercentWhateverTheOthersScore
                                     "only seen in this syndrome" +
                                     kDiagnosisFooter);
     EXPECT_EQ(messages[0].title, "Expert System (VELM)");
-    EXPECT_EQ(messages[0].icon, PromptIcon::Information);
+    EXPECT_EQ(messages[0].icon, MessageIcon::Information);
     EXPECT_EQ(outcome.end, QuestioningEnd::Diagnosis);
     ASSERT_EQ(outcome.candidates.size(), 2u);
     EXPECT_EQ(outcome.candidates[0].name, "Small");

@@ -74,7 +74,7 @@ TEST(EditingSave, ASaveLeavesNothingUnsavedAndLoadsBackAsTheSameTables) {
                           DictionaryEntryMode::New, std::nullopt);
     editing.pickerTopic = "Lens";
     ASSERT_TRUE(pickFinding(store, editing, FindingLine{"Microspherophakia", 120004}, 3).applied());
-    answerLeavePickers(editing, EditAnswer::Yes);
+    answerLeavePickers(editing, MessageAnswer::Yes);
     ASSERT_TRUE(addPickedFindings(store, editing, 3).applied());
     ASSERT_TRUE(deleteDictionaryFinding(store, editing, state, 450002).applied());
     for (const auto& problem : findInconsistencies(store.kb())) {

@@ -255,7 +255,7 @@ TEST(FindingsEditorTexts, AttachmentMessagesCaptionAndExit) {
               "Save changes to the VELM database.\rIf you select NO, then the changes "
               "you made will be lost\r\r\rPress YES to add, NO to discharge.\r\r");
     EXPECT_EQ(question->title, "VELM");
-    EXPECT_EQ(question->buttons, EditButtons::YesNo);
+    EXPECT_EQ(question->buttons, MessageButtons::YesNo);
     editing.currentSyndromeName = "Marfan";
     editing.pickedCount = 3;
     closeFindingsEditor(store, editing, FindingsEditorExit::KeepChanges);

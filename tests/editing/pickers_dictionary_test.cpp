@@ -111,15 +111,15 @@ TEST(LeavePickers, QuestionAndAnswers) {
     editing.pickedCount = 2;
     const auto question = leavePickersQuestion(editing);
     EXPECT_EQ(question->text.substr(0, 27), " Add findings to syndrome?\r");
-    EXPECT_EQ(question->buttons, EditButtons::YesNoCancel);
+    EXPECT_EQ(question->buttons, MessageButtons::YesNoCancel);
     EXPECT_EQ(question->title, "VELM");
 
-    EXPECT_FALSE(answerLeavePickers(editing, EditAnswer::Cancel));
+    EXPECT_FALSE(answerLeavePickers(editing, MessageAnswer::Cancel));
     EXPECT_EQ(editing.pickedCount, 2);
-    EXPECT_TRUE(answerLeavePickers(editing, EditAnswer::Yes));
+    EXPECT_TRUE(answerLeavePickers(editing, MessageAnswer::Yes));
     EXPECT_TRUE(editing.picksConfirmed);
     EXPECT_EQ(editing.pickedCount, 2);
-    EXPECT_TRUE(answerLeavePickers(editing, EditAnswer::No));
+    EXPECT_TRUE(answerLeavePickers(editing, MessageAnswer::No));
     EXPECT_FALSE(editing.picksConfirmed);
     EXPECT_EQ(editing.pickedCount, 0);
 }

@@ -160,7 +160,7 @@ TEST(SyndromeAdd, PlacesTheNewSyndromeAtItsSortedRowAndTellsTheUser) {
     EXPECT_TRUE(store.hasUnsavedChanges());
     ASSERT_TRUE(first.message);
     EXPECT_EQ(first.message->title, "Expert System (VELM)");
-    EXPECT_EQ(first.message->icon, EditIcon::Information);
+    EXPECT_EQ(first.message->icon, MessageIcon::Information);
     EXPECT_EQ(first.message->text,
               "Syndrome added, please select this new syndrome from the list and add syndrome "
               "findings, pictures, references or free text as needed in the next screen.");
@@ -251,7 +251,7 @@ TEST(SyndromesListTexts, PromptsAndTheExitQuestion) {
     EXPECT_EQ(question->text,
               " Save changes to syndromes list?\rPress YES to add, NO to discharge.\r\r");
     EXPECT_EQ(question->title, "VELM");
-    EXPECT_EQ(question->buttons, EditButtons::YesNo);
+    EXPECT_EQ(question->buttons, MessageButtons::YesNo);
 }
 
 } // namespace

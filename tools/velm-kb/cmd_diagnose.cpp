@@ -31,15 +31,16 @@ struct EndlessQuestion : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
-const char* iconName(PromptIcon icon) {
+const char* iconName(MessageIcon icon) {
     switch (icon) {
-    case PromptIcon::Information:
+    case MessageIcon::Information:
         return "information";
-    case PromptIcon::Exclamation:
+    case MessageIcon::Exclamation:
         return "exclamation";
-    case PromptIcon::Question:
+    case MessageIcon::Question:
         return "question";
-    case PromptIcon::None:
+    case MessageIcon::Critical: // the questioning never shows one
+    case MessageIcon::None:
         break;
     }
     return "none";
@@ -97,7 +98,7 @@ class TranscriptPrompter : public Prompter {
         return reply;
     }
 
-    void message(const std::string& text, const std::string& title, PromptIcon icon) override {
+    void message(const std::string& text, const std::string& title, MessageIcon icon) override {
         out_ << JsonObject()
                     .add("event", "message")
                     .add("title", utf8(title))

@@ -170,7 +170,7 @@ class EditSession {
         json.add("result", "unchanged");
         return Step::Ok;
     }
-    Step refused(JsonObject& json, const EditMessage& message) {
+    Step refused(JsonObject& json, const Message& message) {
         json.add("result", "refused")
             .add("title", utf8(message.title))
             .add("text", utf8(message.text));
@@ -380,7 +380,7 @@ class EditSession {
             if (!picksPending()) {
                 return unchanged(json);
             }
-            answerLeavePickers(editing_, EditAnswer::Yes);
+            answerLeavePickers(editing_, MessageAnswer::Yes);
             const EditOutcome added = addPickedFindings(store_, editing_, row);
             const Step step = outcome(json, added);
             if (added.applied()) {

@@ -9,24 +9,6 @@
 
 namespace velm {
 
-namespace {
-
-MessageIcon messageIcon(PromptIcon icon) {
-    switch (icon) {
-    case PromptIcon::Information:
-        return MessageIcon::Information;
-    case PromptIcon::Exclamation:
-        return MessageIcon::Exclamation;
-    case PromptIcon::Question:
-        return MessageIcon::Question;
-    case PromptIcon::None:
-        break;
-    }
-    return MessageIcon::None;
-}
-
-} // namespace
-
 std::optional<std::string> AskPrompter::ask(const std::string& prompt, const std::string& title,
                                             const std::string& defaultReply,
                                             std::optional<TwipsPosition> position) {
@@ -43,14 +25,14 @@ std::optional<std::string> AskPrompter::ask(const std::string& prompt, const std
     return kbText(*reply);
 }
 
-void AskPrompter::message(const std::string& text, const std::string& title, PromptIcon icon) {
+void AskPrompter::message(const std::string& text, const std::string& title, MessageIcon icon) {
     Elimination elimination;
     if (readElimination(text, elimination)) {
         eliminations_.push_back(std::move(elimination));
     }
     notify();
     dialogs_.message(display_.screen, displayText(text), displayText(title), MessageButtons::Ok,
-                     messageIcon(icon));
+                     icon);
 }
 
 void AskPrompter::showAsking(const std::string& syndrome, int percent, int value) {

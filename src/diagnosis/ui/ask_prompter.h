@@ -34,7 +34,7 @@ class AskPrompter : public Prompter {
     std::optional<std::string> ask(const std::string& prompt, const std::string& title,
                                    const std::string& defaultReply,
                                    std::optional<TwipsPosition> position) override;
-    void message(const std::string& text, const std::string& title, PromptIcon icon) override;
+    void message(const std::string& text, const std::string& title, MessageIcon icon) override;
     void showAsking(const std::string& syndrome, int percent, int value) override;
     void writeWatch(const std::string& text) override;
     // The window is only seen when a box opens, so intermediate writes can be skipped.

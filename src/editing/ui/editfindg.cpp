@@ -15,9 +15,9 @@
 namespace velm {
 
 bool leaveFindingPickers(AppContext& context, QWidget* screen) {
-    std::optional<EditAnswer> answer;
+    std::optional<MessageAnswer> answer;
     if (const auto question = leavePickersQuestion(context.editing)) {
-        answer = toEditAnswer(showEditMessage(context, screen, *question));
+        answer = showEditMessage(context, screen, *question);
     }
     return answerLeavePickers(context.editing, answer);
 }

@@ -8,43 +8,9 @@
 
 namespace velm {
 
-inline MessageAnswer showEditMessage(AppContext& context, QWidget* parent,
-                                     const EditMessage& message) {
-    MessageButtons buttons = MessageButtons::Ok;
-    if (message.buttons == EditButtons::YesNo) {
-        buttons = MessageButtons::YesNo;
-    } else if (message.buttons == EditButtons::YesNoCancel) {
-        buttons = MessageButtons::YesNoCancel;
-    }
-    MessageIcon icon = MessageIcon::None;
-    switch (message.icon) {
-    case EditIcon::Information:
-        icon = MessageIcon::Information;
-        break;
-    case EditIcon::Exclamation:
-        icon = MessageIcon::Exclamation;
-        break;
-    case EditIcon::Question:
-        icon = MessageIcon::Question;
-        break;
-    case EditIcon::None:
-        break;
-    }
+inline MessageAnswer showEditMessage(AppContext& context, QWidget* parent, const Message& message) {
     return context.dialogs.message(parent, displayText(message.text), displayText(message.title),
-                                   buttons, icon);
-}
-
-inline EditAnswer toEditAnswer(MessageAnswer answer) {
-    switch (answer) {
-    case MessageAnswer::Yes:
-    case MessageAnswer::Ok:
-        return EditAnswer::Yes;
-    case MessageAnswer::No:
-        return EditAnswer::No;
-    case MessageAnswer::Cancel:
-        break;
-    }
-    return EditAnswer::Cancel;
+                                   message.buttons, message.icon);
 }
 
 // The beep first, then the message, as an outcome asks.

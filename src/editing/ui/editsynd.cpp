@@ -259,8 +259,8 @@ void EditSynd::deleteSelectedFinding() {
     }
     const MessageAnswer answer =
         showEditMessage(context(), this,
-                        EditMessage{deleteFindingQuestionText(*selected), kVelmTitle,
-                                    EditButtons::YesNoCancel, EditIcon::Question});
+                        Message{deleteFindingQuestionText(*selected), kVelmTitle,
+                                MessageButtons::YesNoCancel, MessageIcon::Question});
     if (answer != MessageAnswer::Yes) {
         return;
     }

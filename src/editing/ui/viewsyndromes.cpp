@@ -294,8 +294,8 @@ void ViewSyndromes::renameSelected(const std::string& name) {
     committing_ = true;
     const MessageAnswer answer =
         showEditMessage(context(), this,
-                        EditMessage{renameConfirmText(oldName, kbText(entry_->text())), kVelmTitle,
-                                    EditButtons::YesNoCancel, EditIcon::Question});
+                        Message{renameConfirmText(oldName, kbText(entry_->text())), kVelmTitle,
+                                MessageButtons::YesNoCancel, MessageIcon::Question});
     committing_ = false;
     if (answer != MessageAnswer::Yes) {
         // No, and Cancel alike: the entry box stays open in rename mode.
