@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QBuffer>
 #include <QImage>
+#include <QImageReader>
 #include <QPixmap>
 #include <QTemporaryDir>
 
@@ -161,26 +162,59 @@ void readAndDecipher(benchmark::State& state, const std::string& name) {
 void nextToFittedPicture(benchmark::State& state, const std::string& name) {
     const std::filesystem::path file = pictures().files.at(name);
     for (auto _ : state) {
-        const auto bytes = velm::readFileBytes(file);
-        auto opened = velm::dycrypt(*bytes, kKey);
-        const auto picture = velm::DecodedPicture::decode(QByteArray::fromStdString(opened->bytes));
+        auto bytes = velm::readFileBytes(file);
+        const auto picture = velm::DecodedPicture::decodeFile(std::move(*bytes), kKey, fitted);
         const QPixmap shown = QPixmap::fromImage(picture->render(fitted(picture->originalSize())));
+        benchmark::DoNotOptimize(shown.cacheKey());
+    }
+}
+
+// The yardstick, the viewer's earlier way: the deciphered bytes copied twice, a BMP or
+// GIF decoded whole and kept, then scaled smoothly; a JPEG probed, then decoded by a
+// second reader at the fitted size.
+QImage fittedByCopies(const std::string& file) {
+    QByteArray bytes = QByteArray::fromStdString(velm::dycrypt(file, kKey)->bytes);
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
+    reader.setDecideFormatFromContent(true);
+    if (reader.format() == "jpeg") {
+        const QSize size = reader.size();
+        buffer.close();
+        QByteArray again = bytes;
+        QBuffer second(&again);
+        second.open(QIODevice::ReadOnly);
+        QImageReader jpeg(&second, "jpeg");
+        jpeg.setScaledSize(fitted(size));
+        return jpeg.read();
+    }
+    const QImage whole = reader.read();
+    return whole.scaled(fitted(whole.size()), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+}
+
+void nextToFittedPictureByCopies(benchmark::State& state, const std::string& name) {
+    const std::filesystem::path file = pictures().files.at(name);
+    for (auto _ : state) {
+        const auto bytes = velm::readFileBytes(file);
+        const QPixmap shown = QPixmap::fromImage(fittedByCopies(*bytes));
         benchmark::DoNotOptimize(shown.cacheKey());
     }
 }
 
 } // namespace
 
-BENCHMARK_CAPTURE(readAndDecipher, jpeg_12mp, std::string("jpeg-12mp"))
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(nextToFittedPicture, jpeg_12mp, std::string("jpeg-12mp"))
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(readAndDecipher, bmp_2mp, std::string("bmp-2mp"))->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(nextToFittedPicture, bmp_2mp, std::string("bmp-2mp"))
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(readAndDecipher, gif_2mp, std::string("gif-2mp"))->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(nextToFittedPicture, gif_2mp, std::string("gif-2mp"))
-    ->Unit(benchmark::kMillisecond);
+#define PICTURE_BENCHMARKS(label, name)                                                            \
+    BENCHMARK_CAPTURE(readAndDecipher, label, std::string(name))->Unit(benchmark::kMillisecond);   \
+    BENCHMARK_CAPTURE(nextToFittedPicture, label, std::string(name))                               \
+        ->MeasureProcessCPUTime()                                                                  \
+        ->Unit(benchmark::kMillisecond);                                                           \
+    BENCHMARK_CAPTURE(nextToFittedPictureByCopies, label, std::string(name))                       \
+        ->MeasureProcessCPUTime()                                                                  \
+        ->Unit(benchmark::kMillisecond)
+
+PICTURE_BENCHMARKS(jpeg_12mp, "jpeg-12mp");
+PICTURE_BENCHMARKS(bmp_2mp, "bmp-2mp");
+PICTURE_BENCHMARKS(gif_2mp, "gif-2mp");
 
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {

@@ -2,6 +2,8 @@
 
 #include "attachments/rc4.h"
 
+#include <algorithm>
+
 namespace velm {
 
 bool isSealedPicture(std::string_view bytes) {
@@ -29,18 +31,27 @@ std::optional<SealedPicture> encryptpic(std::string_view source, std::string_vie
 }
 
 std::optional<OpenedPicture> dycrypt(std::string_view file, std::string_view key) {
+    std::string bytes(file);
+    const std::optional<std::size_t> start = openPictureInPlace(bytes, key);
+    if (!start) {
+        return std::nullopt;
+    }
+    bytes.erase(0, *start);
+    return OpenedPicture{*start != 0, std::move(bytes)};
+}
+
+std::optional<std::size_t> openPictureInPlace(std::span<char> file, std::string_view key) {
     if (key.empty()) {
         return std::nullopt;
     }
-    if (!isSealedPicture(file)) {
-        return OpenedPicture{false, std::string(file)};
+    if (!isSealedPicture(std::string_view(file.data(), file.size()))) {
+        return 0;
     }
-    std::optional<std::string> head = rc4(key, file.substr(0, kPictureHeadLength));
-    OpenedPicture out{true, {}};
-    out.bytes.reserve(file.size() - kPictureMarker.size());
-    out.bytes += *head;
-    out.bytes += file.substr(kPictureHeadLength + kPictureMarker.size());
-    return out;
+    const std::optional<std::string> head =
+        rc4(key, std::string_view(file.data(), kPictureHeadLength));
+    const std::size_t start = kPictureMarker.size();
+    std::copy(head->begin(), head->end(), file.begin() + static_cast<std::ptrdiff_t>(start));
+    return start;
 }
 
 } // namespace velm

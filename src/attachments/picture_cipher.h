@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -39,5 +40,11 @@ struct OpenedPicture {
 // The displayable bytes of a picture file: deciphered when it carries the marker,
 // else the bytes themselves. Nothing for an empty key.
 std::optional<OpenedPicture> dycrypt(std::string_view file, std::string_view key);
+
+// dycrypt without a copy: a sealed file's head is deciphered into the three bytes
+// behind it, over the marker. Answers where the displayable bytes begin in `file` (3
+// for a sealed file, 0 for a plain one, which is left as it is); they run to its end.
+// Nothing for an empty key.
+std::optional<std::size_t> openPictureInPlace(std::span<char> file, std::string_view key);
 
 } // namespace velm

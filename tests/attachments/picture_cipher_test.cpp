@@ -116,5 +116,28 @@ TEST(PictureCipher, PlainFilesOpenAsTheyAre) {
     EXPECT_FALSE(isSealedPicture(shifted));
 }
 
+TEST(PictureCipher, OpensInPlaceWhatDycryptOpensByCopy) {
+    struct Case {
+        std::string name;
+        std::string file;
+        std::size_t start;
+    };
+    for (const Case& c :
+         {Case{"sealed", encryptpic(countingBytes(200), "key")->bytes, 3},
+          Case{"sealed at the shortest", encryptpic(countingBytes(54), "key")->bytes, 3},
+          Case{"plain", countingBytes(200), 0}, Case{"short", countingBytes(20), 0},
+          Case{"empty", "", 0}}) {
+        std::string file = c.file;
+        const auto start = openPictureInPlace(file, "key");
+        ASSERT_TRUE(start) << c.name;
+        EXPECT_EQ(*start, c.start) << c.name;
+        EXPECT_EQ(file.substr(*start), dycrypt(c.file, "key")->bytes) << c.name;
+    }
+    std::string file = encryptpic(countingBytes(60), "key")->bytes;
+    const std::string before = file;
+    EXPECT_FALSE(openPictureInPlace(file, ""));
+    EXPECT_EQ(file, before) << "refused, the bytes are left alone";
+}
+
 } // namespace
 } // namespace velm

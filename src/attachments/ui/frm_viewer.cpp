@@ -368,18 +368,16 @@ bool FrmViewer::loadFile(const std::filesystem::path& file, QString* whyNot) {
     if (!std::filesystem::exists(file, error)) {
         return fail("it does not exist");
     }
-    const std::optional<std::string> bytes = readFileBytes(file);
+    std::optional<std::string> bytes = readFileBytes(file);
     if (!bytes) {
         return fail("it could not be read");
     }
     if (bytes->empty()) {
         return fail("it is empty");
     }
-    std::optional<OpenedPicture> opened = dycrypt(*bytes, context().pictureKey);
-    if (!opened) {
-        return fail("it is not a picture the viewer can read");
-    }
-    picture_ = DecodedPicture::decode(QByteArray::fromStdString(opened->bytes));
+    // Read straight at the size it is shown at: no full-size copy of a large picture.
+    picture_ = DecodedPicture::decodeFile(std::move(*bytes), context().pictureKey,
+                                          [this](QSize original) { return fittedSize(original); });
     if (!picture_) {
         return fail("it is not a picture the viewer can read");
     }
@@ -411,10 +409,10 @@ void FrmViewer::clearPicture() {
 }
 
 QSize FrmViewer::fittedSize() const {
-    if (!picture_) {
-        return {};
-    }
-    const QSize original = picture_->originalSize();
+    return picture_ ? fittedSize(picture_->originalSize()) : QSize();
+}
+
+QSize FrmViewer::fittedSize(QSize original) const {
     const QRect inner = picArea_->contentsRect();
     const double areaWidth = inner.width();
     const double areaHeight = inner.height();

@@ -101,6 +101,8 @@ class FrmViewer : public VelmScreen {
     void render(QSize target);
     void setScrollBars();
     QSize fittedSize() const;
+    // The size a picture of `original` size is fitted to in the picture area.
+    QSize fittedSize(QSize original) const;
     // The position of the picture on display in the name list, 0 when it is not there.
     // In browse mode the position being browsed (a file may be listed twice).
     int shownPosition() const;

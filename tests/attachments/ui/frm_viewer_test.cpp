@@ -185,6 +185,8 @@ class FrmViewerTest : public QObject {
     void deleteTheOnlyPictureOpensTheFileDialog();
     void deleteUsesThePositionBeingBrowsed();
     void closeAndRestoreOriginalSize();
+    void showsALargePictureFittedWithItsOwnPixels_data();
+    void showsALargePictureFittedWithItsOwnPixels();
     void resizeKeepsThePictureAndTheTypedLegend();
     void legendButtonFlashes();
     void fitsTheScreenAt1024By768();
@@ -215,12 +217,20 @@ void FrmViewerTest::decodesEveryFormatFromMemory() {
     QCOMPARE(image.size(), QSize(60, 30));
     QVERIFY2(isReddish(image.pixel(30, 15)), qPrintable(QString::number(image.pixel(30, 15), 16)));
 
-    // Sealed, it shows the same once deciphered.
+    // Sealed, it shows the same once deciphered, read from the file's bytes as they are.
     const auto sealed = encryptpic(bytes.toStdString(), kKey);
     const auto opened = dycrypt(sealed->bytes, kKey);
     const auto again = DecodedPicture::decode(QByteArray::fromStdString(opened->bytes));
     QVERIFY(again);
     QCOMPARE(again->originalSize(), size);
+    const auto fromFile = DecodedPicture::decodeFile(sealed->bytes, kKey,
+                                                     [](QSize original) { return original * 2; });
+    QVERIFY(fromFile);
+    QCOMPARE(fromFile->originalSize(), size);
+    const QImage first = fromFile->render(size * 2);
+    QCOMPARE(first.size(), size * 2);
+    QVERIFY(isReddish(first.pixel(first.width() / 2, first.height() / 2)));
+    QVERIFY(!DecodedPicture::decodeFile(sealed->bytes, ""));
 }
 
 void FrmViewerTest::refusesWhatIsNoPicture() {
@@ -804,6 +814,109 @@ void FrmViewerTest::closeAndRestoreOriginalSize() {
     QVERIFY(!control(&screen, "picArea")->isVisible());
     QVERIFY(!control(&screen, "cmdSave")->isEnabled());
     QCOMPARE(screen.position(), 0);
+}
+
+// Four quadrants of known colours: red, green / blue, white.
+QImage quadrants(QSize size) {
+    QImage image(size, QImage::Format_RGB32);
+    const int w = size.width() / 2;
+    const int h = size.height() / 2;
+    image.fill(Qt::white);
+    for (const auto& [rect, colour] : {std::pair{QRect(0, 0, w, h), QColor(Qt::red)},
+                                       std::pair{QRect(w, 0, w, h), QColor(Qt::green)},
+                                       std::pair{QRect(0, h, w, h), QColor(Qt::blue)}}) {
+        for (int y = rect.top(); y <= rect.bottom(); ++y) {
+            for (int x = rect.left(); x <= rect.right(); ++x) {
+                image.setPixel(x, y, colour.rgb());
+            }
+        }
+    }
+    return image;
+}
+
+// Whether `image` shows the four quadrants, each sampled near its corners and middle
+// (a lossy format may differ by `tolerance` per channel).
+QString quadrantFault(const QImage& image, int tolerance) {
+    const int w = image.width();
+    const int h = image.height();
+    const QList<std::pair<QPoint, QColor>> samples = {{{2, 2}, Qt::red},
+                                                      {{w / 4, h / 4}, Qt::red},
+                                                      {{w / 2 - 4, h / 2 - 4}, Qt::red},
+                                                      {{w - 3, 2}, Qt::green},
+                                                      {{3 * w / 4, h / 4}, Qt::green},
+                                                      {{w / 2 + 4, h / 2 - 4}, Qt::green},
+                                                      {{2, h - 3}, Qt::blue},
+                                                      {{w / 4, 3 * h / 4}, Qt::blue},
+                                                      {{w / 2 - 4, h / 2 + 4}, Qt::blue},
+                                                      {{w - 3, h - 3}, Qt::white},
+                                                      {{3 * w / 4, 3 * h / 4}, Qt::white},
+                                                      {{w / 2 + 4, h / 2 + 4}, Qt::white}};
+    for (const auto& [at, colour] : samples) {
+        const QRgb p = image.pixel(at);
+        if (std::abs(qRed(p) - colour.red()) > tolerance ||
+            std::abs(qGreen(p) - colour.green()) > tolerance ||
+            std::abs(qBlue(p) - colour.blue()) > tolerance) {
+            return QStringLiteral("pixel (%1, %2) of %3x%4 is %5, not %6")
+                .arg(at.x())
+                .arg(at.y())
+                .arg(w)
+                .arg(h)
+                .arg(QString::number(p, 16), colour.name());
+        }
+    }
+    return {};
+}
+
+void FrmViewerTest::showsALargePictureFittedWithItsOwnPixels_data() {
+    QTest::addColumn<QByteArray>("format");
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<int>("tolerance");
+    // A BMP is read whole and scaled; a JPEG is decoded straight at a fraction of its size.
+    QTest::newRow("bmp 4:3") << QByteArray("bmp") << QSize(1600, 1200) << 2;
+    QTest::newRow("bmp tall") << QByteArray("bmp") << QSize(900, 1800) << 2;
+    QTest::newRow("jpeg 4:3") << QByteArray("jpeg") << QSize(4000, 3000) << 24;
+    QTest::newRow("jpeg wide") << QByteArray("jpeg") << QSize(3000, 1000) << 24;
+    QTest::newRow("png") << QByteArray("png") << QSize(2000, 1500) << 2;
+}
+
+void FrmViewerTest::showsALargePictureFittedWithItsOwnPixels() {
+    QFETCH(QByteArray, format);
+    QFETCH(QSize, size);
+    QFETCH(int, tolerance);
+    ViewerFixture f({"large.pic*Large"});
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QVERIFY(quadrants(size).save(&buffer, format.constData(), 95));
+    writeBytes(f.pictures() / "large.pic", encryptpic(bytes.toStdString(), kKey)->bytes);
+
+    FrmViewer& screen = f.open();
+    QCOMPARE(screen.originalSize(), size);
+    QCOMPARE(f.label("lblStatus"),
+             QStringLiteral("Width:%1    Height:%2").arg(size.width()).arg(size.height()));
+    // Fitted: as wide or as high as the area, the proportions kept.
+    const QRect area = control<QFrame>(&screen, "picArea")->contentsRect();
+    const QSize fitted = size.scaled(area.size(), Qt::KeepAspectRatio);
+    QVERIFY2(std::abs(screen.renderedPicture().width() - fitted.width()) <= 1 &&
+                 std::abs(screen.renderedPicture().height() - fitted.height()) <= 1,
+             qPrintable(QStringLiteral("%1x%2")
+                            .arg(screen.renderedPicture().width())
+                            .arg(screen.renderedPicture().height())));
+    QVERIFY(screen.renderedPicture().width() == area.width() ||
+            screen.renderedPicture().height() == area.height());
+    auto* shown = control<QLabel>(&screen, "picDest");
+    const QImage onScreen = shown->pixmap().toImage();
+    QCOMPARE(onScreen.size(), screen.renderedPicture().size());
+    QCOMPARE(shown->size(), onScreen.size());
+    QCOMPARE(quadrantFault(onScreen, tolerance), QString());
+
+    // The original size reads the picture whole, and fitting again gives the same picture.
+    f.click("cmdRestore");
+    QCOMPARE(screen.renderedPicture().size(), size);
+    QCOMPARE(quadrantFault(screen.renderedPicture(), tolerance), QString());
+    f.click("cmdShrinkToFit");
+    QCOMPARE(shown->pixmap().toImage().size(), onScreen.size());
+    QCOMPARE(quadrantFault(shown->pixmap().toImage(), tolerance), QString());
 }
 
 void FrmViewerTest::resizeKeepsThePictureAndTheTypedLegend() {
