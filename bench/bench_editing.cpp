@@ -57,7 +57,7 @@ void BM_AddSyndromeAndRemoveIt(benchmark::State& bm) {
     for (auto _ : bm) {
         const EditOutcome added = addSyndrome(store(), editing(), "Mmmm added syndrome", 123456);
         refreshLists(bm);
-        store().edit([&](KnowledgeBase& kb) { DeleteSynd(kb, "Mmmm added syndrome"); });
+        store().removeSyndrome(added.row);
         refreshLists(bm);
         benchmark::DoNotOptimize(added.row);
     }

@@ -1,6 +1,7 @@
 // One change through the knowledge-base store on the largest database: the change
-// itself (one finding's percent) and the upkeep of both indexes that follows it, which
-// is what every editing action pays.
+// itself (one finding's percent, declared as a change of its syndrome) and the upkeep of
+// the indexes that follows it, which is what every editing action pays; beside it, the
+// rebuild of every index that a wide change pays.
 
 #include "support/large_database.h"
 
@@ -16,8 +17,8 @@ void BM_StoreEditOneFinding(benchmark::State& state) {
     KnowledgeBaseStore store(bench::makeLargeDatabase());
     int row = 1;
     for (auto _ : state) {
-        store.edit([&](KnowledgeBase& kb) {
-            auto& finding = kb.syndrome(row).findings.front();
+        store.editSyndrome(row, [](Syndrome& s) {
+            auto& finding = s.findings.front();
             finding.percent = static_cast<std::int16_t>(finding.percent % 99 + 1);
         });
         row = row % store.kb().syndromeCount() + 1;

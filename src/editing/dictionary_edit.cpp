@@ -170,10 +170,11 @@ DictionaryCommit commitDictionaryEntry(KnowledgeBaseStore& store, EditingState& 
             return commit;
         }
         const FindingCode code = *selectedCode;
-        store.edit([&](KnowledgeBase& edited) {
-            for (Finding& entry : edited.dictionary) {
-                if (entry.code == code) {
-                    entry.text = text;
+        store.editDeclared([&](KnowledgeBase& edited, EditFootprint& footprint) {
+            for (std::size_t i = 0; i < edited.dictionary.size(); ++i) {
+                if (edited.dictionary[i].code == code) {
+                    footprint.willChangeDictionaryEntry(static_cast<int>(i) + 1);
+                    edited.dictionary[i].text = text;
                 }
             }
         });
@@ -215,9 +216,10 @@ DictionaryCommit commitDictionaryEntry(KnowledgeBaseStore& store, EditingState& 
         commit.emptyEntry = true;
         return commit;
     }
-    store.edit([&](KnowledgeBase& edited) {
+    store.editDeclared([&](KnowledgeBase& edited, EditFootprint& footprint) {
         edited.dictionary.insert(edited.dictionary.begin() + static_cast<std::ptrdiff_t>(after + 1),
                                  Finding{code, text});
+        footprint.insertedDictionaryEntry(static_cast<int>(after) + 2);
     });
     state.changed = true;
     commit.outcome = EditOutcome::appliedAt();
@@ -227,14 +229,23 @@ DictionaryCommit commitDictionaryEntry(KnowledgeBaseStore& store, EditingState& 
     return commit;
 }
 
+namespace {
+// The rows whose blocks hold `code`, ascending.
+std::vector<int> rowsHavingFinding(const KnowledgeBaseStore& store, FindingCode code) {
+    std::vector<int> rows;
+    for (const FindingOccurrence& o : store.occurrences().occurrences(code)) {
+        if (rows.empty() || rows.back() != o.row) {
+            rows.push_back(o.row);
+        }
+    }
+    return rows;
+}
+} // namespace
+
 std::vector<std::string> syndromesHavingFinding(const KnowledgeBaseStore& store, FindingCode code) {
     std::vector<std::string> names;
-    int lastRow = 0;
-    for (const FindingOccurrence& o : store.occurrences().occurrences(code)) {
-        if (o.row != lastRow) {
-            names.push_back(store.kb().syndrome(o.row).name);
-            lastRow = o.row;
-        }
+    for (const int row : rowsHavingFinding(store, code)) {
+        names.push_back(store.kb().syndrome(row).name);
     }
     return names;
 }
@@ -272,9 +283,14 @@ EditOutcome deleteDictionaryFinding(KnowledgeBaseStore& store, EditingState& edi
                 "", false, MessageIcon::Exclamation);
         }
     }
-    store.edit([&](KnowledgeBase& edited) {
+    // Only the syndromes whose blocks hold the code change.
+    const std::vector<int> rows = rowsHavingFinding(store, code);
+    store.editDeclared([&](KnowledgeBase& edited, EditFootprint& footprint) {
+        footprint.willRemoveDictionaryEntry(position);
         edited.dictionary.erase(edited.dictionary.begin() + (position - 1));
-        for (Syndrome& s : edited.syndromes) {
+        for (const int row : rows) {
+            footprint.willChangeSyndrome(row);
+            Syndrome& s = edited.syndrome(row);
             for (auto it = s.findings.begin(); it != s.findings.end();) {
                 if (it->code == code) {
                     s.weightTotal -= double(it->percent) * double(it->value);

@@ -149,8 +149,7 @@ EditOutcome applyFindingEdit(KnowledgeBaseStore& store, EditingState& /*editing*
     if (!weightTotalFitsFile(total, store.kb().codeScale)) {
         return EditOutcome::refused(kWeightTotalNotStorable, "", false, MessageIcon::Exclamation);
     }
-    store.edit([&](KnowledgeBase& kb) {
-        Syndrome& s = kb.syndrome(row);
+    store.editSyndrome(row, [&](Syndrome& s) {
         SyndromeFinding& entry = s.findings[static_cast<std::size_t>(position)];
         entry.percent = newPercent;
         entry.value = newValue;
@@ -185,8 +184,7 @@ EditOutcome deleteSyndromeFinding(KnowledgeBaseStore& store, EditingState& /*edi
     if (!weightTotalFitsFile(total, store.kb().codeScale)) {
         return EditOutcome::refused(kWeightTotalNotStorable, "", false, MessageIcon::Exclamation);
     }
-    store.edit([&](KnowledgeBase& kb) {
-        Syndrome& s = kb.syndrome(row);
+    store.editSyndrome(row, [&](Syndrome& s) {
         s.findings.erase(s.findings.begin() + position);
         s.weightTotal = total;
     });
@@ -218,8 +216,7 @@ EditOutcome addPickedFindings(KnowledgeBaseStore& store, EditingState& editing, 
     if (!weightTotalFitsFile(total, store.kb().codeScale)) {
         return EditOutcome::refused(kWeightTotalNotStorable, "", false, MessageIcon::Exclamation);
     }
-    store.edit([&](KnowledgeBase& kb) {
-        Syndrome& s = kb.syndrome(row);
+    store.editSyndrome(row, [&](Syndrome& s) {
         for (const FindingCode code : codes) {
             s.findings.push_back({code, 10, 1});
         }

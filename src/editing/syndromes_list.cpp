@@ -154,7 +154,11 @@ EditOutcome addSyndrome(KnowledgeBaseStore& store, EditingState& /*editing*/,
     if (store.index().syndromeRow(name) != 0) {
         return EditOutcome::refused(kSyndromeNameNotStorable);
     }
-    const int row = store.edit([&](KnowledgeBase& kb) { return addNewSyndrome(kb, name, mim); });
+    const int row = store.editDeclared([&](KnowledgeBase& kb, EditFootprint& footprint) {
+        const int added = addNewSyndrome(kb, name, mim);
+        footprint.insertedSyndrome(added);
+        return added;
+    });
     EditOutcome outcome = EditOutcome::appliedAt(row);
     outcome.message = Message{
         "Syndrome added, please select this new syndrome from the list and "
@@ -209,13 +213,13 @@ EditOutcome renameSyndrome(KnowledgeBaseStore& store, EditingState& editing, int
         }
     };
     if (renameStaysInPlace(store.kb(), oldRow, newName)) {
-        store.edit([&](KnowledgeBase& kb) {
-            kb.syndrome(oldRow).name = newName;
-            renameListHeaders(kb.syndrome(oldRow));
+        store.editSyndrome(oldRow, [&](Syndrome& s) {
+            s.name = newName;
+            renameListHeaders(s);
         });
     } else {
         const std::string oldName = store.kb().syndrome(oldRow).name;
-        row = store.edit([&](KnowledgeBase& kb) {
+        row = store.moveSyndrome(oldRow, [&](KnowledgeBase& kb) {
             const int moved = moveRenamedSyndrome(kb, oldRow, newName);
             if (moved >= 1) {
                 renameListHeaders(kb.syndrome(moved));
@@ -233,7 +237,7 @@ EditOutcome changeSyndromeMim(KnowledgeBaseStore& store, EditingState& /*editing
     if (row < 1 || row > store.kb().syndromeCount()) {
         return EditOutcome::missing("no syndrome is selected");
     }
-    store.edit([&](KnowledgeBase& kb) { kb.syndrome(row).mim = mim; });
+    store.editSyndrome(row, [&](Syndrome& s) { s.mim = mim; });
     return EditOutcome::appliedAt(row);
 }
 

@@ -4,7 +4,8 @@
 // dictionary text, the dictionary positions that carry it. Built in one pass over the
 // tables so that the candidate search and the findings listing answer from the index
 // instead of walking every syndrome finding once per selected finding.
-// KnowledgeBaseStore keeps one in step with the tables it owns.
+// KnowledgeBaseStore keeps one in step with the tables it owns: after a wide change by
+// a rebuild, after a narrow one by the upkeep calls below.
 
 #include "kb/knowledge_base.h"
 
@@ -21,6 +22,7 @@ struct FindingOccurrence {
     int row = 0; // 1-based syndrome row
     std::int16_t percent = 0;
     std::int16_t value = 0;
+    bool operator==(const FindingOccurrence&) const = default;
 };
 
 class FindingOccurrenceIndex {
@@ -43,6 +45,25 @@ class FindingOccurrenceIndex {
     // Whether the tables still have the sizes the index was built from (a cheap check
     // against using an index of tables that have since grown or shrunk).
     bool matchesSizesOf(const KnowledgeBase& kb) const;
+
+    // Upkeep after a narrow change, as KnowledgeBaseIndex's (1-based rows and positions
+    // counted right after the step described).
+    //
+    // A syndrome with an empty block was put in at `row`; its name is set by namesChanged.
+    void syndromeInserted(int row);
+    // The syndrome at `row` was taken out; `codes` are the codes its block held.
+    void syndromeRemoved(int row, std::span<const FindingCode> codes);
+    // The block of `row` now reads as in `kb`; `oldCodes` (ascending) are the codes it
+    // held before.
+    void syndromeChanged(const KnowledgeBase& kb, int row, std::span<const FindingCode> oldCodes);
+    // `names[i]` is now borne by `rows[i]` (ascending; empty when by none).
+    void namesChanged(std::span<const std::string> names, std::span<const std::vector<int>> rows);
+    void dictionaryEntryInserted(int position);
+    void dictionaryEntryRemoved(int position);
+    // Which positions carry each of `texts` (sorted, distinct) is looked up again.
+    void dictionaryTextsChanged(const KnowledgeBase& kb, std::span<const std::string> texts);
+
+    bool operator==(const FindingOccurrenceIndex&) const = default;
 
   private:
     std::unordered_map<FindingCode, std::vector<FindingOccurrence>> byCode_;

@@ -1,10 +1,15 @@
 #include "kb/knowledge_base_store.h"
 
 #include "diagnosis/diag_fixture.h"
+#include "editing/dictionary_edit.h"
+#include "editing/findings_editor.h"
+#include "editing/syndromes_list.h"
+#include "support/kb_test_support.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <random>
 #include <set>
 #include <span>
@@ -113,6 +118,9 @@ void expectIndexesMatchAFreshBuild(const KnowledgeBaseStore& store, const std::s
             << text;
     }
     expectIndexesAnswerAsTheTables(store);
+    // Beyond the queries: every map, list and table of both indexes, whole.
+    ASSERT_TRUE(index == freshIndex);
+    ASSERT_TRUE(occurrences == freshOccurrences);
     ASSERT_EQ(occurrences.syndromeCount(), kb.syndromeCount());
     for (int row = 1; row <= kb.syndromeCount(); ++row) {
         ASSERT_EQ(occurrences.nameId(row), freshOccurrences.nameId(row)) << row;
@@ -206,13 +214,7 @@ class RandomEditor {
         }
     }
 
-  private:
-    static int dictionarySize(const KnowledgeBase& kb) {
-        return static_cast<int>(kb.dictionary.size());
-    }
-    int pick(int count) {
-        return std::uniform_int_distribution<int>(0, std::max(count, 1) - 1)(random_);
-    }
+    // The pools the draws come from.
     std::string name() {
         static const char* const kNames[] = {"Marfan", "Usher",    "Alpha", "Beta",
                                              "Gamma*", "Stickler", "alpha"};
@@ -232,8 +234,435 @@ class RandomEditor {
         return {code(), static_cast<std::int16_t>(pick(100)), static_cast<std::int16_t>(pick(10))};
     }
 
+  private:
+    static int dictionarySize(const KnowledgeBase& kb) {
+        return static_cast<int>(kb.dictionary.size());
+    }
+    int pick(int count) {
+        return std::uniform_int_distribution<int>(0, std::max(count, 1) - 1)(random_);
+    }
+
     std::mt19937 random_;
 };
+
+// Random narrow edits through the store's declaring variants, one of every kind, with
+// the first and last rows and positions drawn often and names, codes and texts from the
+// same small pools (so renames move syndromes in name order, names repeat and a code
+// stands twice in a block).
+class RandomNarrowEditor {
+  public:
+    explicit RandomNarrowEditor(unsigned seed) : random_(seed), pools_(seed + 1) {}
+
+    std::string apply(KnowledgeBaseStore& store) {
+        const KnowledgeBase& kb = store.kb();
+        const int count = kb.syndromeCount();
+        const int entries = static_cast<int>(kb.dictionary.size());
+        switch (pick(11)) {
+        case 0: {
+            Syndrome s;
+            s.name = name();
+            for (int n = pick(5); n > 0; --n) {
+                s.findings.push_back(finding());
+            }
+            if (!s.findings.empty() && pick(2) == 0) {
+                s.findings.push_back(s.findings.front()); // one code twice
+            }
+            const int row = place(count + 1);
+            store.insertSyndrome(row, std::move(s));
+            return "insert syndrome at " + std::to_string(row);
+        }
+        case 1: {
+            if (count == 0) {
+                return store.edit([](KnowledgeBase&) { return "nothing to remove"; });
+            }
+            const int row = place(count);
+            store.removeSyndrome(row);
+            return "remove syndrome " + std::to_string(row);
+        }
+        case 2: {
+            if (count == 0) {
+                return store.edit([](KnowledgeBase&) { return "nothing to rename"; });
+            }
+            const int row = place(count);
+            store.editSyndrome(row, [&](Syndrome& s) { s.name = name(); });
+            return "rename syndrome " + std::to_string(row) + " in place";
+        }
+        case 3: {
+            if (count == 0) {
+                return store.edit([](KnowledgeBase&) { return "nothing to move"; });
+            }
+            const int from = place(count);
+            const int to = store.moveSyndrome(from, [&](KnowledgeBase& edited) {
+                Syndrome s = std::move(edited.syndrome(from));
+                edited.syndromes.erase(edited.syndromes.begin() + (from - 1));
+                s.name = name();
+                const int at = place(edited.syndromeCount() + 1);
+                edited.syndromes.insert(edited.syndromes.begin() + (at - 1), std::move(s));
+                return at;
+            });
+            return "move syndrome " + std::to_string(from) + " to " + std::to_string(to);
+        }
+        case 4: {
+            if (count == 0) {
+                return store.edit([](KnowledgeBase&) { return "no block to change"; });
+            }
+            const int row = place(count);
+            return store.editSyndrome(row, [&](Syndrome& s) { return changeBlock(s.findings); }) +
+                   " in syndrome " + std::to_string(row);
+        }
+        case 5: {
+            const int position = place(entries + 1);
+            store.editDeclared([&](KnowledgeBase& edited, EditFootprint& footprint) {
+                edited.dictionary.insert(edited.dictionary.begin() + (position - 1),
+                                         {code(), text()});
+                footprint.insertedDictionaryEntry(position);
+            });
+            return "insert dictionary entry at " + std::to_string(position);
+        }
+        case 6: {
+            if (entries == 0) {
+                return store.edit([](KnowledgeBase&) { return "no entry to remove"; });
+            }
+            const int position = place(entries);
+            store.editDeclared([&](KnowledgeBase& edited, EditFootprint& footprint) {
+                footprint.willRemoveDictionaryEntry(position);
+                edited.dictionary.erase(edited.dictionary.begin() + (position - 1));
+            });
+            return "remove dictionary entry " + std::to_string(position);
+        }
+        case 7: {
+            if (entries == 0) {
+                return store.edit([](KnowledgeBase&) { return "no entry to change"; });
+            }
+            const int position = place(entries);
+            store.editDeclared([&](KnowledgeBase& edited, EditFootprint& footprint) {
+                footprint.willChangeDictionaryEntry(position);
+                Finding& entry = edited.dictionary[static_cast<std::size_t>(position - 1)];
+                entry.text = text();
+                if (pick(2) == 0) {
+                    entry.code = code();
+                }
+            });
+            return "change dictionary entry " + std::to_string(position);
+        }
+        case 8: {
+            // A code taken out of the dictionary and out of every block that holds it.
+            if (entries == 0) {
+                return store.edit([](KnowledgeBase&) { return "no entry to delete"; });
+            }
+            const int position = place(entries);
+            const FindingCode gone = kb.dictionary[static_cast<std::size_t>(position - 1)].code;
+            store.editDeclared([&](KnowledgeBase& edited, EditFootprint& footprint) {
+                footprint.willRemoveDictionaryEntry(position);
+                edited.dictionary.erase(edited.dictionary.begin() + (position - 1));
+                for (int row = 1; row <= edited.syndromeCount(); ++row) {
+                    auto& findings = edited.syndrome(row).findings;
+                    if (std::any_of(findings.begin(), findings.end(),
+                                    [&](const SyndromeFinding& f) { return f.code == gone; })) {
+                        footprint.willChangeSyndrome(row);
+                        std::erase_if(findings,
+                                      [&](const SyndromeFinding& f) { return f.code == gone; });
+                    }
+                }
+            });
+            return "delete code " + std::to_string(gone) + " everywhere";
+        }
+        case 9:
+            return store.editDeclared([&](KnowledgeBase& edited, EditFootprint& footprint) {
+                return steps(edited, footprint);
+            });
+        default: {
+            if (count == 0) {
+                return store.edit([](KnowledgeBase&) { return "no syndrome for a number"; });
+            }
+            const int row = place(count);
+            store.editSyndrome(row, [&](Syndrome& s) { s.mim = pick(999999); });
+            return "change the number of syndrome " + std::to_string(row);
+        }
+        }
+    }
+
+  private:
+    // Several steps in one edit: each later one counts rows as the earlier ones left them.
+    std::string steps(KnowledgeBase& kb, EditFootprint& footprint) {
+        std::string done = "steps:";
+        for (int n = 1 + pick(4); n > 0; --n) {
+            const int count = kb.syndromeCount();
+            switch (pick(4)) {
+            case 0: {
+                const int row = place(count + 1);
+                Syndrome s;
+                s.name = name();
+                s.findings = {finding(), finding()};
+                kb.syndromes.insert(kb.syndromes.begin() + (row - 1), std::move(s));
+                footprint.insertedSyndrome(row);
+                done += " insert " + std::to_string(row);
+                break;
+            }
+            case 1:
+                if (count > 0) {
+                    const int row = place(count);
+                    footprint.willRemoveSyndrome(row);
+                    kb.syndromes.erase(kb.syndromes.begin() + (row - 1));
+                    done += " remove " + std::to_string(row);
+                }
+                break;
+            case 2:
+                if (count > 0) {
+                    const int row = place(count);
+                    footprint.willChangeSyndrome(row);
+                    done +=
+                        " " + changeBlock(kb.syndrome(row).findings) + " " + std::to_string(row);
+                    kb.syndrome(row).name = name();
+                }
+                break;
+            default: {
+                const int position = place(static_cast<int>(kb.dictionary.size()) + 1);
+                kb.dictionary.insert(kb.dictionary.begin() + (position - 1), {code(), text()});
+                footprint.insertedDictionaryEntry(position);
+                done += " entry " + std::to_string(position);
+                break;
+            }
+            }
+        }
+        return done;
+    }
+
+    std::string changeBlock(std::vector<SyndromeFinding>& findings) {
+        const int size = static_cast<int>(findings.size());
+        switch (pick(3)) {
+        case 0:
+            findings.insert(findings.begin() + pick(size + 1),
+                            size > 0 && pick(2) == 0 ? findings[pick(size)] : finding());
+            return "add finding";
+        case 1:
+            if (size > 0) {
+                findings.erase(findings.begin() + pick(size));
+            }
+            return "remove finding";
+        default:
+            if (size > 0) {
+                SyndromeFinding& f = findings[pick(size)];
+                f.percent = static_cast<std::int16_t>(pick(100));
+                if (pick(2) == 0) {
+                    f.code = code();
+                }
+            }
+            return "change finding";
+        }
+    }
+
+    // The first or the last of `count` places half the time, any other the rest.
+    int place(int count) {
+        switch (pick(4)) {
+        case 0:
+            return 1;
+        case 1:
+            return std::max(count, 1);
+        default:
+            return 1 + pick(count);
+        }
+    }
+    int pick(int count) {
+        return std::uniform_int_distribution<int>(0, std::max(count, 1) - 1)(random_);
+    }
+    std::string name() { return pools_.name(); }
+    FindingCode code() { return pools_.code(); }
+    std::string text() { return pools_.text(); }
+    SyndromeFinding finding() { return pools_.finding(); }
+
+    std::mt19937 random_;
+    RandomEditor pools_;
+};
+
+TEST(KnowledgeBaseStore, NarrowEditsLeaveIndexesEqualToAFullRebuild) {
+    for (const unsigned seed : {1u, 2u, 3u, 4u, 5u, 20261213u}) {
+        SCOPED_TRACE(::testing::Message() << "seed " << seed);
+        KnowledgeBaseStore store(test::diagnosisFixture());
+        RandomNarrowEditor editor(seed);
+        for (int step = 0; step < 400; ++step) {
+            const std::uint64_t before = store.revision();
+            const std::string what = editor.apply(store);
+            ASSERT_EQ(store.revision(), before + 1) << what;
+            expectIndexesMatchAFreshBuild(
+                store, (::testing::Message() << "step " << step << ": " << what).GetString());
+        }
+    }
+}
+
+// The editors' actions declare what they touch; each, then each again on the tables it
+// left (a second syndrome added, a moved one moved back), keeps the indexes whole.
+TEST(KnowledgeBaseStore, EditingActionsLeaveIndexesEqualToAFullRebuild) {
+    using Action = std::function<EditOutcome(KnowledgeBaseStore&, EditingState&)>;
+    DictionaryEditState dictionaryState;
+    const auto lastRow = [](const KnowledgeBaseStore& s) { return s.kb().syndromeCount(); };
+    const auto lastRowWithFindings = [](const KnowledgeBaseStore& s) {
+        int row = s.kb().syndromeCount();
+        while (row > 1 && s.kb().syndrome(row).findings.empty()) {
+            --row;
+        }
+        return row;
+    };
+    const auto addPicks = [](KnowledgeBaseStore& s, EditingState& e, int row,
+                             std::vector<FindingCode> codes) {
+        e.pickedFindings.assign(kPickedFindingSlots, PickedFinding{});
+        for (const FindingCode code : codes) {
+            e.pickedFindings[static_cast<std::size_t>(e.pickedCount++)] = {"", code};
+        }
+        return addPickedFindings(s, e, row);
+    };
+    const std::vector<std::pair<std::string, Action>> actions = {
+        {"add a syndrome at the first row",
+         [](auto& s, auto& e) { return addSyndrome(s, e, "Aarskog", 100100); }},
+        {"add a syndrome at the last row",
+         [](auto& s, auto& e) { return addSyndrome(s, e, "Zz last", 100200); }},
+        {"rename the first syndrome in place",
+         [](auto& s, auto& e) { return renameSyndrome(s, e, 1, "Aase", true); }},
+        {"rename the first syndrome to the end of the list",
+         [](auto& s, auto& e) { return renameSyndrome(s, e, 1, "Zzz moved", true); }},
+        {"rename the last syndrome to the start of the list",
+         [&](auto& s, auto& e) { return renameSyndrome(s, e, lastRow(s), "Aaa moved", true); }},
+        {"rename one to the name order of its neighbour",
+         [](auto& s, auto& e) { return renameSyndrome(s, e, 3, "MARFAN", true); }},
+        {"change a syndrome's number",
+         [](auto& s, auto& e) { return changeSyndromeMim(s, e, 2, 154700); }},
+        {"delete a finding of the last syndrome that has one",
+         [&](auto& s, auto& e) {
+             const int row = lastRowWithFindings(s);
+             return deleteSyndromeFinding(s, e, row, s.kb().syndrome(row).findings.back().code);
+         }},
+        {"add picked findings to the first syndrome",
+         [&](auto& s, auto& e) {
+             return addPicks(s, e, 1, {100003, 400003});
+         }},
+        {"add picked findings to an empty block",
+         [&](auto& s, auto& e) {
+             return addPicks(s, e, s.index().syndromeRow("Zellweger"), {110001, 100001});
+         }},
+        {"change a finding's percent",
+         [&](auto& s, auto& e) {
+             const int row = lastRowWithFindings(s);
+             const auto lines = findingLines(s, row, FindingsFilter::Both, true);
+             const auto pending = beginFindingEdit(lines.front()).pending.value();
+             return applyFindingEdit(s, e, row, pending, pending.percentText == "33" ? "34" : "33",
+                                     pending.valueText, {});
+         }},
+        {"add a finding to the dictionary",
+         [&](auto& s, auto& e) {
+             return commitDictionaryEntry(s, e, dictionaryState, 0, "Cornea", "Corneal ulcer",
+                                          DictionaryEntryMode::New, std::nullopt)
+                 .outcome;
+         }},
+        {"correct a dictionary text to one another entry has",
+         [&](auto& s, auto& e) {
+             return commitDictionaryEntry(s, e, dictionaryState, 0, "Lens", "Lens opacity",
+                                          DictionaryEntryMode::Edit, FindingCode{110001})
+                 .outcome;
+         }},
+        {"delete a finding most syndromes have",
+         [&](auto& s, auto& e) { return deleteDictionaryFinding(s, e, dictionaryState, 110002); }},
+        {"delete a finding from the first dictionary place",
+         [&](auto& s, auto& e) {
+             return deleteDictionaryFinding(s, e, dictionaryState, s.kb().dictionary.front().code);
+         }},
+    };
+    KnowledgeBaseStore store(test::diagnosisFixture());
+    EditingState editing;
+    for (const auto& [what, action] : actions) {
+        for (const char* round : {" (first)", " (again)"}) {
+            const std::uint64_t before = store.revision();
+            const EditOutcome outcome = action(store, editing);
+            const bool applied = outcome.applied();
+            // A second round may be refused (a name now taken, a code gone): no revision.
+            ASSERT_TRUE(applied || std::string(round) == " (again)") << what;
+            ASSERT_EQ(store.revision(), before + (applied ? 1 : 0)) << what << round;
+            expectIndexesMatchAFreshBuild(store, what + round);
+        }
+    }
+}
+
+// Where a narrow edit cannot be trusted, or would cost more than a rebuild, the store
+// rebuilds: the indexes are right either way and one revision is counted.
+TEST(KnowledgeBaseStore, NarrowEditsFallBackToARebuildWhenTheyMust) {
+    KnowledgeBase many = test::diagnosisFixture();
+    for (int k = 0; k < 150; ++k) {
+        many.syndromes.push_back(
+            test::makeSyndrome("Generated " + std::to_string(1000 + k), {{110001, 10, 1}}));
+    }
+    struct Case {
+        const char* what;
+        std::function<void(KnowledgeBaseStore&)> edit;
+    };
+    const std::vector<Case> cases = {
+        {"an insertion declared but not made",
+         [](KnowledgeBaseStore& s) {
+             s.editDeclared([](KnowledgeBase&, EditFootprint& f) { f.insertedSyndrome(1); });
+         }},
+        {"a removal made but not declared",
+         [](KnowledgeBaseStore& s) {
+             s.editDeclared([](KnowledgeBase& kb, EditFootprint&) { kb.syndromes.pop_back(); });
+         }},
+        {"a row declared out of range",
+         [](KnowledgeBaseStore& s) {
+             s.editDeclared([](KnowledgeBase& kb, EditFootprint& f) {
+                 f.willChangeSyndrome(kb.syndromeCount() + 1);
+                 kb.syndromes.front().name = "Renamed";
+             });
+         }},
+        {"a change that declares everything",
+         [](KnowledgeBaseStore& s) {
+             s.editDeclared([](KnowledgeBase& kb, EditFootprint& f) {
+                 f.touchesEverything();
+                 kb.dictionary.clear();
+             });
+         }},
+        {"a code taken out of every block",
+         [](KnowledgeBaseStore& s) {
+             s.editDeclared([](KnowledgeBase& kb, EditFootprint& f) {
+                 for (int row = 1; row <= kb.syndromeCount(); ++row) {
+                     f.willChangeSyndrome(row);
+                     std::erase_if(kb.syndrome(row).findings,
+                                   [](const SyndromeFinding& x) { return x.code == 110001; });
+                 }
+             });
+         }},
+        {"more insertions than pay",
+         [](KnowledgeBaseStore& s) {
+             s.editDeclared([](KnowledgeBase& kb, EditFootprint& f) {
+                 for (int k = 0; k < 40; ++k) {
+                     kb.syndromes.insert(kb.syndromes.begin() + k,
+                                         test::makeSyndrome("New " + std::to_string(k), {}));
+                     f.insertedSyndrome(k + 1);
+                 }
+             });
+         }},
+    };
+    for (const Case& c : cases) {
+        KnowledgeBaseStore store(many);
+        const std::uint64_t before = store.revision();
+        c.edit(store);
+        EXPECT_EQ(store.revision(), before + 1) << c.what;
+        expectIndexesMatchAFreshBuild(store, c.what);
+    }
+}
+
+TEST(KnowledgeBaseStore, ANarrowChangeThatThrowsHalfwayLeavesEveryIndexRebuilt) {
+    KnowledgeBaseStore store(test::diagnosisFixture());
+    const std::uint64_t before = store.revision();
+    // The removal is declared, then a syndrome is dropped that was not.
+    EXPECT_THROW(store.editDeclared([](KnowledgeBase& kb, EditFootprint& f) {
+        f.willRemoveSyndrome(1);
+        kb.syndromes.erase(kb.syndromes.begin());
+        kb.syndromes.pop_back();
+        throw std::runtime_error("refused halfway");
+    }),
+                 std::runtime_error);
+    EXPECT_EQ(store.revision(), before + 1);
+    expectIndexesMatchAFreshBuild(store, "after the throw");
+    EXPECT_THROW(store.removeSyndrome(store.kb().syndromeCount() + 1), std::out_of_range);
+    EXPECT_THROW(store.insertSyndrome(0, Syndrome{}), std::out_of_range);
+    EXPECT_EQ(store.revision(), before + 1) << "a refused row changes nothing";
+}
 
 TEST(KnowledgeBaseStore, IndexesMatchAFreshBuildAfterEveryRandomEdit) {
     for (const unsigned seed : {1u, 2u, 3u, 20261213u}) {
