@@ -197,6 +197,10 @@ struct WriterCase {
     std::function<WriterUnderFaults()> make;
 };
 
+void PrintTo(const WriterCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class WriterUnderFaultsTest : public ::testing::TestWithParam<WriterCase> {};
 
 TEST_P(WriterUnderFaultsTest, EveryFailingCallLeavesTheOldFilesAndSaysWhyOnce) {
