@@ -2,6 +2,7 @@
 
 #include "attachments/picture_names.h"
 #include "kb/atomic_file.h"
+#include "kb/file_calls.h"
 #include "kb/text_encoding.h"
 
 #include <cerrno>
@@ -71,7 +72,7 @@ bool readAll(const fs::path& file, std::string& bytes, int& error) {
 bool writeAll(int fd, std::string_view bytes, int& error) {
     std::size_t done = 0;
     while (done < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        const ssize_t n = fileCalls::write(fd, bytes.data() + done, bytes.size() - done);
         if (n < 0) {
             if (errno == EINTR) {
                 continue;
@@ -86,17 +87,17 @@ bool writeAll(int fd, std::string_view bytes, int& error) {
 
 // Puts `from` at `to` only when nothing is at `to`; `from` is gone afterwards on success.
 int moveWithoutReplacing(const fs::path& from, const fs::path& to) {
-    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) {
+    if (fileCalls::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) {
         return 0;
     }
     if (errno != EINVAL && errno != ENOSYS && errno != ENOTSUP) {
         return errno;
     }
     // A file system without the no-replace rename: a hard link fails where a name exists.
-    if (::link(from.c_str(), to.c_str()) != 0) {
+    if (fileCalls::link(from.c_str(), to.c_str()) != 0) {
         return errno;
     }
-    ::unlink(from.c_str());
+    fileCalls::unlink(from.c_str());
     return 0;
 }
 
@@ -194,28 +195,35 @@ PictureCopyResult PicturesDirectory::copyAndSeal(const fs::path& source, std::st
         return failed(EINVAL);
     }
 
+    const fs::path target = dir_ / windows1252ToUtf8(newName);
+    // A failure from here on is the directory's: the sentence names the copy it was for.
+    auto notCopied = [&](int error) {
+        return PictureCopyResult{
+            PictureCopyOutcome::Failed, SealKind::Sealed,
+            "The picture could not be copied to the VELM pictures directory as " +
+                target.filename().string() + ": " + systemErrorText(error) + "."};
+    };
     std::string pattern = (dir_ / ".velm-picture-XXXXXX").string();
-    const int fd = ::mkostemp(pattern.data(), O_CLOEXEC);
+    const int fd = fileCalls::makeTemporary(pattern.data(), O_CLOEXEC);
     if (fd < 0) {
-        return failed(errno);
+        return notCopied(errno);
     }
     const fs::path temp = pattern;
-    if (!writeAll(fd, sealed->bytes, error) || ::fsync(fd) != 0) {
+    if (!writeAll(fd, sealed->bytes, error) || fileCalls::fsync(fd) != 0 ||
+        fileCalls::fchmod(fd, 0644) != 0) {
         error = error != 0 ? error : errno;
-        ::close(fd);
-        ::unlink(temp.c_str());
-        return failed(error);
+        fileCalls::close(fd);
+        fileCalls::unlink(temp.c_str());
+        return notCopied(error);
     }
-    ::fchmod(fd, 0644);
-    if (::close(fd) != 0) {
+    if (fileCalls::close(fd) != 0) {
         error = errno;
-        ::unlink(temp.c_str());
-        return failed(error);
+        fileCalls::unlink(temp.c_str());
+        return notCopied(error);
     }
-    if (const int moveError = moveWithoutReplacing(temp, dir_ / windows1252ToUtf8(newName));
-        moveError != 0) {
-        ::unlink(temp.c_str());
-        return failed(moveError);
+    if (const int moveError = moveWithoutReplacing(temp, target); moveError != 0) {
+        fileCalls::unlink(temp.c_str());
+        return notCopied(moveError);
     }
     syncDirectory(dir_);
     return {PictureCopyOutcome::Copied, sealed->kind, {}};
@@ -245,7 +253,8 @@ PictureFileResult PicturesDirectory::rename(std::string_view oldName,
         }
     }
     if (const int error = moveWithoutReplacing(old.file, target); error != 0) {
-        return {false, systemErrorText(error)};
+        return {false, "The picture file " + std::string(oldName) + " could not be renamed to " +
+                           std::string(newName) + ": " + systemErrorText(error) + "."};
     }
     syncDirectory(dir_);
     return {true, {}};
@@ -256,8 +265,7 @@ bool PicturesDirectory::remove(std::string_view name) const {
     if (found.status != PictureFileStatus::Present) {
         return false;
     }
-    std::error_code ec;
-    return fs::remove(found.file, ec);
+    return fileCalls::unlink(found.file.c_str()) == 0;
 }
 
 } // namespace velm

@@ -25,7 +25,8 @@ struct PictureFileLookup {
     std::filesystem::path file; // when present: the file as it is spelled on disk
 };
 
-// The outcome of a file operation; `error` is the system's description of the failure.
+// The outcome of a file operation; `error` is the system's description of a refusal, or
+// the sentence that names the file when the directory itself failed.
 struct PictureFileResult {
     bool ok = false;
     std::string error;

@@ -1,5 +1,7 @@
 #include "kb/atomic_file.h"
 
+#include "kb/file_calls.h"
+
 #include <atomic>
 #include <cerrno>
 #include <cstring>
@@ -19,7 +21,7 @@ namespace {
 bool writeAll(int fd, std::string_view bytes, int& error) {
     std::size_t written = 0;
     while (written < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.data() + written, bytes.size() - written);
+        const ssize_t n = fileCalls::write(fd, bytes.data() + written, bytes.size() - written);
         if (n < 0) {
             if (errno == EINTR) {
                 continue;
@@ -107,7 +109,7 @@ void removeTemporariesOfEndedWriters(const std::filesystem::path& directory) {
         }
         struct stat st {};
         if (::lstat(it->path().c_str(), &st) == 0 && S_ISREG(st.st_mode)) {
-            ::unlink(it->path().c_str());
+            fileCalls::unlink(it->path().c_str());
         }
     }
 }
@@ -119,7 +121,7 @@ int createTemporary(const std::filesystem::path& real, std::filesystem::path& te
     for (int attempt = 0; attempt < 100; ++attempt) {
         temp = real;
         temp += ".saving-" + std::to_string(::getpid()) + "-" + std::to_string(counter++);
-        const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        const int fd = fileCalls::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd >= 0 || errno != EEXIST) {
             return fd;
         }
@@ -177,15 +179,14 @@ FileWriteResult writeFileAtomically(const std::filesystem::path& target, std::st
         return FileWriteResult{false, systemErrorText(errno)};
     }
     auto fail = [&](std::string reason) {
-        std::error_code ignored;
-        std::filesystem::remove(temp, ignored);
+        fileCalls::unlink(temp.c_str());
         return FileWriteResult{false, std::move(reason)};
     };
     if (exists) {
         // The replacement keeps the file's permission bits and, where allowed, its owner.
-        if (::fchmod(fd, old.st_mode & 07777) != 0) {
+        if (fileCalls::fchmod(fd, old.st_mode & 07777) != 0) {
             const int error = errno;
-            ::close(fd);
+            fileCalls::close(fd);
             return fail(systemErrorText(error));
         }
         if (old.st_uid != ::geteuid() || old.st_gid != ::getegid()) {
@@ -208,15 +209,15 @@ FileWriteResult writeFileAtomically(const std::filesystem::path& target, std::st
         return steps.prove ? steps.prove(bytes) : std::string();
     };
     int error = 0;
-    if (!writeAll(fd, bytes, error) || ::fsync(fd) != 0) {
+    if (!writeAll(fd, bytes, error) || fileCalls::fsync(fd) != 0) {
         error = error != 0 ? error : errno;
-        ::close(fd);
+        fileCalls::close(fd);
         if (proof.valid()) {
             proof.wait();
         }
         return fail(systemErrorText(error));
     }
-    if (::close(fd) != 0) {
+    if (fileCalls::close(fd) != 0) {
         const int closeError = errno;
         if (proof.valid()) {
             proof.wait();
@@ -235,7 +236,7 @@ FileWriteResult writeFileAtomically(const std::filesystem::path& target, std::st
     // it, so a crash leaves the old file or the new one either way; flushing the directory
     // would only make the rename itself durable, at the price of another synchronous write.
     const int oldFile = exists ? ::open(real.c_str(), O_RDONLY | O_CLOEXEC) : -1;
-    if (::rename(temp.c_str(), real.c_str()) != 0) {
+    if (fileCalls::rename(temp.c_str(), real.c_str()) != 0) {
         const int error = errno;
         if (oldFile >= 0) {
             ::close(oldFile);

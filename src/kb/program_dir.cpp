@@ -1,6 +1,11 @@
 #include "kb/program_dir.h"
 
+#include "kb/atomic_file.h"
+#include "kb/file_bytes.h"
+
 #include <cstdlib>
+#include <optional>
+#include <string>
 #include <system_error>
 
 namespace velm {
@@ -12,6 +17,18 @@ namespace {
 std::string environmentValue(const char* name) {
     const char* value = std::getenv(name);
     return value != nullptr ? std::string(value) : std::string();
+}
+
+// Copies `source` to `target` unless something is there already: what the user has is
+// never replaced. The copy is written beside `target` and renamed into place, so that a
+// failure leaves no part of a file that a later start would take as the user's own.
+bool copyUnlessPresent(const fs::path& source, const fs::path& target) {
+    std::error_code ec;
+    if (fs::exists(fs::symlink_status(target, ec))) {
+        return false;
+    }
+    const std::optional<std::string> bytes = readFileBytes(source);
+    return bytes && writeFileAtomically(target, *bytes).ok;
 }
 
 fs::path userDataDir(const ProgramDirEnvironment& environment) {
@@ -39,9 +56,7 @@ int seedDirectory(const fs::path& from, const fs::path& to) {
         if (fs::is_directory(status)) {
             copied += seedDirectory(source, target);
         } else if (fs::is_regular_file(status)) {
-            std::error_code copyError;
-            // skip_existing: what the user already has is never replaced.
-            if (fs::copy_file(source, target, fs::copy_options::skip_existing, copyError)) {
+            if (copyUnlessPresent(source, target)) {
                 ++copied;
             }
         }

@@ -4,6 +4,7 @@
 #include "kb/database_cipher.h"
 #include "kb/database_loader.h"
 #include "kb/database_writer.h"
+#include "kb/file_calls.h"
 #include "merge/merge_messages.h"
 
 #include <cerrno>
@@ -57,7 +58,7 @@ std::string copyAsBackup(const std::filesystem::path& existing,
     }
     struct stat status {};
     const mode_t mode = ::fstat(in, &status) == 0 ? (status.st_mode & 07777) : 0644;
-    const int out = ::open(backup.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+    const int out = fileCalls::open(backup.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
     if (out < 0) {
         const int error = errno;
         ::close(in);
@@ -75,7 +76,8 @@ std::string copyAsBackup(const std::filesystem::path& existing,
             break;
         }
         for (ssize_t done = 0; done < got && error == 0;) {
-            const ssize_t put = ::write(out, buffer + done, static_cast<std::size_t>(got - done));
+            const ssize_t put =
+                fileCalls::write(out, buffer + done, static_cast<std::size_t>(got - done));
             if (put < 0 && errno != EINTR) {
                 error = errno;
             } else if (put > 0) {
@@ -86,15 +88,15 @@ std::string copyAsBackup(const std::filesystem::path& existing,
             break;
         }
     }
-    if (error == 0 && ::fsync(out) != 0) {
+    if (error == 0 && fileCalls::fsync(out) != 0) {
         error = errno;
     }
-    if (::close(out) != 0 && error == 0) {
+    if (fileCalls::close(out) != 0 && error == 0) {
         error = errno;
     }
     ::close(in);
     if (error != 0) {
-        ::unlink(backup.c_str());
+        fileCalls::unlink(backup.c_str());
         return failed(error);
     }
     return {};
@@ -106,7 +108,8 @@ std::string copyAsBackup(const std::filesystem::path& existing,
 // be made (another file system, or one without hard links), the bytes are copied.
 std::string linkAsBackup(const std::filesystem::path& existing,
                          const std::filesystem::path& backup) {
-    if (::linkat(AT_FDCWD, existing.c_str(), AT_FDCWD, backup.c_str(), AT_SYMLINK_FOLLOW) == 0) {
+    if (fileCalls::linkat(AT_FDCWD, existing.c_str(), AT_FDCWD, backup.c_str(),
+                          AT_SYMLINK_FOLLOW) == 0) {
         return {};
     }
     const int error = errno;
@@ -188,7 +191,7 @@ MergedSaveResult saveMergedDatabase(const KnowledgeBase& merged,
     if (!written.ok) {
         if (linked) {
             // The backup holds the unchanged expert.txt: nothing to keep.
-            std::filesystem::remove(backup, ec);
+            fileCalls::unlink(backup.c_str());
         }
         return failure("The merged database could not be saved: " + written.reason +
                        ". The default database 'expert.txt' is unchanged.");

@@ -139,7 +139,8 @@ TEST(PicturesDirectoryCopy, FailuresSayWhyAndLeaveNothing) {
     const PicturesDirectory noDir = PicturesDirectory::find(program.path());
     const PictureCopyResult r = noDir.copyAndSeal(program / "eye.jpg", "fundus.jpg", kKey);
     EXPECT_EQ(r.outcome, PictureCopyOutcome::Failed);
-    EXPECT_EQ(r.error, "No such file or directory");
+    EXPECT_EQ(r.error, "The picture could not be copied to the VELM pictures directory as "
+                       "fundus.jpg: No such file or directory.");
 
     fs::create_directory(program / "Pictures");
     const PicturesDirectory dir = PicturesDirectory::find(program.path());

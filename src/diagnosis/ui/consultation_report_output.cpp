@@ -1,16 +1,22 @@
 #include "diagnosis/ui/consultation_report_output.h"
 
+#include "kb/atomic_file.h"
+
 #include <QAbstractTextDocumentLayout>
+#include <QBuffer>
 #include <QClipboard>
+#include <QFile>
 #include <QFont>
 #include <QGuiApplication>
 #include <QPagedPaintDevice>
 #include <QPainter>
 #include <QPdfWriter>
-#include <QSaveFile>
 #include <QTextCharFormat>
 #include <QTextCursor>
 #include <QTextDocument>
+
+#include <filesystem>
+#include <string_view>
 
 namespace velm {
 
@@ -76,13 +82,15 @@ bool paintConsultationReport(const QString& text, QPagedPaintDevice& device) {
 }
 
 bool saveConsultationReportPdf(const QString& text, const QString& file, QString& error) {
-    QSaveFile out(file);
-    if (!out.open(QIODevice::WriteOnly)) {
-        error = out.errorString();
-        return false;
-    }
+    // The page is made in memory and written by the atomic writer, as every file is.
+    QByteArray pdf;
     {
-        QPdfWriter writer(&out);
+        QBuffer buffer(&pdf);
+        if (!buffer.open(QIODevice::WriteOnly)) {
+            error = QStringLiteral("there is no memory for the page");
+            return false;
+        }
+        QPdfWriter writer(&buffer);
         writer.setTitle(QStringLiteral("VELM consultation report"));
         writer.setCreator(QStringLiteral("VELM"));
         writer.setPageSize(QPageSize(QPageSize::A4));
@@ -90,12 +98,14 @@ bool saveConsultationReportPdf(const QString& text, const QString& file, QString
         writer.setResolution(300);
         if (!paintConsultationReport(text, writer)) {
             error = QStringLiteral("the page could not be drawn");
-            out.cancelWriting();
             return false;
         }
     }
-    if (!out.commit()) {
-        error = out.errorString();
+    const FileWriteResult written =
+        writeFileAtomically(std::filesystem::path(QFile::encodeName(file).toStdString()),
+                            std::string_view(pdf.constData(), pdf.size()));
+    if (!written.ok) {
+        error = QString::fromStdString(written.reason);
         return false;
     }
     return true;
