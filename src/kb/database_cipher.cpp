@@ -2,14 +2,22 @@
 
 namespace velm {
 
-void cyclicXorInPlace(char* bytes, std::size_t size, std::string_view key) {
+void cyclicXorInPlace(char* bytes, std::size_t size, std::string_view key, std::size_t keyOffset) {
     if (key.empty()) {
         return;
     }
-    // Whole key-length runs first (the inner loop vectorises), then the tail.
     const std::size_t keyLength = key.size();
     const auto* k = reinterpret_cast<const unsigned char*>(key.data());
     auto* p = reinterpret_cast<unsigned char*>(bytes);
+    // Up to the first byte that meets the start of the key, then whole key-length runs
+    // (the inner loop vectorises), then the tail.
+    std::size_t head = (keyLength - keyOffset % keyLength) % keyLength;
+    head = head < size ? head : size;
+    for (std::size_t j = 0; j < head; ++j) {
+        p[j] ^= k[(keyOffset + j) % keyLength];
+    }
+    p += head;
+    size -= head;
     const std::size_t whole = size - size % keyLength;
     for (std::size_t start = 0; start < whole; start += keyLength) {
         for (std::size_t j = 0; j < keyLength; ++j) {
@@ -27,12 +35,30 @@ std::string cyclicXor(std::string_view bytes, std::string_view key) {
     return out;
 }
 
+namespace {
+// Readers check five bytes and skip eight.
+bool hasEnvelopeHeader(std::string_view fileBytes) {
+    return fileBytes.size() >= 5 && fileBytes.substr(0, 5) == kEnvelopeHeader.substr(0, 5);
+}
+std::size_t bodyOffset(std::string_view fileBytes) {
+    return fileBytes.size() > 8 ? 8 : fileBytes.size();
+}
+} // namespace
+
 std::optional<std::string> openEnvelope(std::string_view fileBytes, std::string_view key) {
-    if (fileBytes.size() < 5 || fileBytes.substr(0, 5) != kEnvelopeHeader.substr(0, 5)) {
+    if (!hasEnvelopeHeader(fileBytes)) {
         return std::nullopt;
     }
-    const auto body = fileBytes.size() > 8 ? fileBytes.substr(8) : std::string_view();
-    return cyclicXor(body, key);
+    return cyclicXor(fileBytes.substr(bodyOffset(fileBytes)), key);
+}
+
+std::optional<std::string_view> openEnvelopeInPlace(std::string& fileBytes, std::string_view key) {
+    if (!hasEnvelopeHeader(fileBytes)) {
+        return std::nullopt;
+    }
+    const std::size_t offset = bodyOffset(fileBytes);
+    cyclicXorInPlace(fileBytes.data() + offset, fileBytes.size() - offset, key);
+    return std::string_view(fileBytes).substr(offset);
 }
 
 std::string sealEnvelope(std::string_view plain, std::string_view key) {

@@ -5,6 +5,9 @@
 #include "kb/field_reader.h"
 #include "kb/file_bytes.h"
 
+#include <algorithm>
+#include <bit>
+#include <cstdint>
 #include <cstring>
 #include <limits>
 #include <optional>
@@ -23,13 +26,15 @@ namespace {
 // possible here where the two-pass reading would refuse.
 //
 // Fields are read exactly as FieldReader reads them: plain integers and texts here,
-// every other number by a FieldReader over the rest of the text.
-class OnePassReader {
+// every other number by a FieldReader over the rest of the text. What is read goes to
+// the Target: TableBuilder fills a KnowledgeBase, TableComparer (the saver's proof)
+// holds each item against the tables it expects and builds nothing.
+template <typename Target> class OnePassReader {
   public:
-    explicit OnePassReader(std::string_view text)
-        : p_(text.data()), end_(text.data() + text.size()) {}
+    OnePassReader(std::string_view text, Target& target)
+        : p_(text.data()), end_(text.data() + text.size()), target_(target) {}
 
-    bool read(KnowledgeBase& kb);
+    bool read();
 
   private:
     static bool isBlank(char c) { return c == ' ' || c == '\t'; }
@@ -165,54 +170,87 @@ class OnePassReader {
         return true;
     }
 
-    // Unsigned digits, at most `maxDigits` of them, followed by a comma; the pointer moves
-    // past the comma. False, with the pointer unchanged, for anything else.
-    bool digitsThenComma(const char*& p, int maxDigits, std::int64_t& out) const {
-        if (end_ - p <= maxDigits) {
-            return false; // near the end of the text: the general path decides
-        }
-        const char* q = p;
-        const char* limit = p + maxDigits;
-        std::int64_t v = 0;
-        for (unsigned d; q != limit && (d = static_cast<unsigned char>(*q) - '0') <= 9; ++q) {
-            v = v * 10 + d;
-        }
-        if (q == p || *q != ',') {
-            return false;
-        }
-        p = q + 1;
-        out = v;
-        return true;
+    // The eight bytes at p, the first in the lowest byte.
+    static std::uint64_t word(const char* p) {
+        std::uint64_t w = 0;
+        std::memcpy(&w, p, sizeof w);
+        return w;
     }
 
-    // The common finding "code,percent,value," once the code floor is fixed: a code at
-    // or above the floor, a percent and a value of at most 100. Read exactly as the
-    // general path below reads them, without its care for the unusual; false, with
-    // nothing read, for anything else.
+    // How many of the eight bytes of `w`, from the first, are decimal digits. A byte b
+    // is a digit when t = b ^ '0' is at most 9: t has no high bits, nor does t + 6. A
+    // carry of the addition only runs upwards from a byte that is no digit, so the first
+    // such byte is always found.
+    static int leadingDigits(std::uint64_t w) {
+        const std::uint64_t t = w ^ 0x3030303030303030ULL;
+        const std::uint64_t notDigit = (t | (t + 0x0606060606060606ULL)) & 0xF0F0F0F0F0F0F0F0ULL;
+        return notDigit == 0 ? 8 : std::countr_zero(notDigit) / 8;
+    }
+
+    // The value of the first n (1..8) bytes of `w`, all digits.
+    static std::uint32_t digitsValue(std::uint64_t w, int n) {
+        // Shifted up, the digits are preceded by zeros: eight digits, combined in pairs,
+        // then fours, then the whole.
+        std::uint64_t v = (w ^ 0x3030303030303030ULL) << (8 * (8 - n));
+        v = (v * 10) + (v >> 8);
+        v = (((v & 0x000000FF000000FFULL) * (100 + (1000000ULL << 32))) +
+             (((v >> 16) & 0x000000FF000000FFULL) * (1 + (10000ULL << 32)))) >>
+            32;
+        return static_cast<std::uint32_t>(v);
+    }
+
+    // The common finding "code,percent,value," once the code floor is fixed: a code of at
+    // most seven digits at or above the floor, a percent and a value of at most 100
+    // (three digits each). Read a word at a time; the same values the general path reads
+    // below, without its care for the unusual. False, with nothing read, for anything
+    // else, and within 16 bytes of the end.
     bool plainTriple() {
-        const char* p = p_;
-        std::int64_t code = 0;
-        std::int64_t percent = 0;
-        std::int64_t value = 0;
-        if (!digitsThenComma(p, 9, code) || code < static_cast<std::int64_t>(floor_) ||
-            !digitsThenComma(p, 3, percent) || percent > 100 || !digitsThenComma(p, 3, value) ||
-            value > 100) {
+        if constexpr (std::endian::native != std::endian::little) {
+            return false;
+        }
+        if (end_ - p_ < 16) {
+            return false;
+        }
+        const std::uint64_t first = word(p_);
+        const int codeDigits = leadingDigits(first);
+        if (codeDigits == 0 || codeDigits == 8 || p_[codeDigits] != ',') {
+            return false;
+        }
+        const std::uint32_t code = digitsValue(first, codeDigits);
+        if (static_cast<double>(code) < floor_) {
+            return false;
+        }
+        const char* rest = p_ + codeDigits + 1;
+        const std::uint64_t second = word(rest);
+        const int percentDigits = leadingDigits(second);
+        if (percentDigits == 0 || percentDigits > 3 || rest[percentDigits] != ',') {
+            return false;
+        }
+        const std::uint64_t third = second >> (8 * (percentDigits + 1));
+        const int valueDigits = leadingDigits(third);
+        if (valueDigits == 0 || valueDigits > 3 || rest[percentDigits + 1 + valueDigits] != ',') {
+            return false;
+        }
+        const std::uint32_t percent = digitsValue(second, percentDigits);
+        const std::uint32_t value = digitsValue(third, valueDigits);
+        if (percent > 100 || value > 100) {
             return false;
         }
         scratch_.push_back({static_cast<FindingCode>(code), static_cast<std::int16_t>(percent),
                             static_cast<std::int16_t>(value)});
-        p_ = p;
+        p_ = rest + percentDigits + 1 + valueDigits + 1;
         return true;
     }
 
-    bool syndromes(KnowledgeBase& kb);
-    bool findings(Syndrome& s);
-    bool dictionary(KnowledgeBase& kb);
-    bool listLines(KnowledgeBase& kb, std::string_view marker, bool pictures);
-    bool changeLog(KnowledgeBase& kb);
+    bool syndromes();
+    bool findings(double& weightTotal);
+    bool dictionary();
+    bool listLines(std::string_view marker, bool pictures);
+    bool changeLog();
 
     const char* p_;
     const char* end_;
+    Target& target_;
 
     // The code floor as the counting pass fixes it: the first findings number above
     // 9000; until then 9000 bounds the weight totals.
@@ -222,7 +260,8 @@ class OnePassReader {
     std::vector<std::string_view> rows_;
 };
 
-bool OnePassReader::findings(Syndrome& s) {
+// Reads a findings list into scratch_, and its weight total.
+template <typename Target> bool OnePassReader<Target>::findings(double& weightTotal) {
     scratch_.clear();
     // The counting pass examines every number of the list in turn and ends it at the
     // first weight total; the filling pass reads triples and judges with the final
@@ -252,8 +291,8 @@ bool OnePassReader::findings(Syndrome& s) {
             return false;
         }
         if (endsList(x)) {
-            s.weightTotal = x;
-            break;
+            weightTotal = x;
+            return true;
         }
         SyndromeFinding f;
         if (!fitInteger(x, whole, wx, f.code) || static_cast<double>(f.code) != x) {
@@ -275,16 +314,19 @@ bool OnePassReader::findings(Syndrome& s) {
         }
         scratch_.push_back(f);
     }
-    s.findings.assign(scratch_.begin(), scratch_.end());
-    return true;
 }
 
-bool OnePassReader::syndromes(KnowledgeBase& kb) {
+template <typename Target> bool OnePassReader<Target>::syndromes() {
     std::string_view marker;
     if (!text(marker)) {
         return false;
     }
     scratch_.reserve(256);
+    // Room for every syndrome the text can hold, so that the table never moves: each
+    // syndrome takes some 40 bytes at least (its findings line, weight total and two list
+    // lines), and the tables end at kMaxSyndromes.
+    target_.reserveSyndromes(std::min<std::size_t>(static_cast<std::size_t>(end_ - p_) / 40 + 1,
+                                                   static_cast<std::size_t>(kMaxSyndromes)));
     while (!atEnd()) {
         std::string_view name;
         if (!text(name)) {
@@ -294,27 +336,26 @@ bool OnePassReader::syndromes(KnowledgeBase& kb) {
             break;
         }
         // Column N + 1 of the list tables holds the marker lines.
-        if (kb.syndromeCount() + 1 >= kMaxColumns) {
+        if (target_.syndromeCount() + 1 >= static_cast<std::size_t>(kMaxColumns)) {
             return false;
         }
-        Syndrome& s = kb.syndromes.emplace_back();
-        s.name = std::string(name);
-        if (!integer(s.mim) || !number(s.auxiliary) || !findings(s)) {
+        Syndrome* s = target_.beginSyndrome(name);
+        if (s == nullptr || !integer(s->mim) || !number(s->auxiliary) ||
+            !findings(s->weightTotal) || !target_.endSyndrome(*s, scratch_)) {
             return false;
         }
     }
     return true;
 }
 
-bool OnePassReader::dictionary(KnowledgeBase& kb) {
+template <typename Target> bool OnePassReader<Target>::dictionary() {
     while (!atEnd()) {
-        Finding& f = kb.dictionary.emplace_back();
+        FindingCode code = 0;
         std::string_view t;
-        if (!integer(f.code) || !text(t)) {
+        if (!integer(code) || !text(t) || !target_.dictionaryEntry(code, t)) {
             return false;
         }
-        f.text = std::string(t);
-        if (f.code == kClosingEntryCode) {
+        if (code == kClosingEntryCode) {
             break;
         }
     }
@@ -324,7 +365,8 @@ bool OnePassReader::dictionary(KnowledgeBase& kb) {
 // One line per syndrome, in order, then the marker line: anything else (missing or
 // surplus lines, a marker not followed by "END", a line beyond the rows of its table)
 // is left to the two-pass reading.
-bool OnePassReader::listLines(KnowledgeBase& kb, std::string_view marker, bool pictures) {
+template <typename Target>
+bool OnePassReader<Target>::listLines(std::string_view marker, bool pictures) {
     const std::size_t lastRow = pictures ? kPictureRows : kReferenceRows;
     std::size_t line = 0;
     for (;;) {
@@ -334,9 +376,9 @@ bool OnePassReader::listLines(KnowledgeBase& kb, std::string_view marker, bool p
         }
         if (name == marker) {
             std::string_view end;
-            return line == kb.syndromes.size() && text(end) && end == "END";
+            return line == target_.syndromeCount() && text(end) && end == "END";
         }
-        if (line == kb.syndromes.size()) {
+        if (line == target_.syndromeCount()) {
             return false;
         }
         // The rows are gathered first so that the column is allocated once.
@@ -355,19 +397,14 @@ bool OnePassReader::listLines(KnowledgeBase& kb, std::string_view marker, bool p
                 break;
             }
         }
-        Syndrome& s = kb.syndromes[line];
-        Column& column = pictures ? s.pictureColumn : s.referenceColumn;
-        column.reserve(rows_.size());
-        for (const std::string_view row : rows_) {
-            column.emplace_back(row);
+        if (!target_.listLine(line, pictures, rows_)) {
+            return false;
         }
-        const auto endIndex = static_cast<std::int16_t>(column.size());
-        (pictures ? s.pictureEnd : s.referenceEnd) = endIndex;
         ++line;
     }
 }
 
-bool OnePassReader::changeLog(KnowledgeBase& kb) {
+template <typename Target> bool OnePassReader<Target>::changeLog() {
     while (!atEnd()) {
         std::string_view fields[4];
         for (auto& f : fields) {
@@ -375,27 +412,136 @@ bool OnePassReader::changeLog(KnowledgeBase& kb) {
                 return false;
             }
         }
-        kb.changeLog.push_back({std::string(fields[0]), std::string(fields[1]),
-                                std::string(fields[2]), std::string(fields[3])});
+        if (!target_.changeLogEntry(fields)) {
+            return false;
+        }
     }
     return true;
 }
 
-bool OnePassReader::read(KnowledgeBase& kb) {
-    if (!syndromes(kb) || !dictionary(kb) || !listLines(kb, "-4", true) ||
-        !listLines(kb, "-5", false) || !changeLog(kb)) {
-        return false;
-    }
-    kb.codeScale = codeScaleOf(floor_, floorSet_, kb.dictionary);
-    return true;
+template <typename Target> bool OnePassReader<Target>::read() {
+    return syndromes() && dictionary() && listLines("-4", true) && listLines("-5", false) &&
+           changeLog() && target_.finish(floor_, floorSet_);
 }
+
+// Fills the tables of a knowledge base.
+class TableBuilder {
+  public:
+    explicit TableBuilder(KnowledgeBase& kb) : kb_(kb) {}
+
+    void reserveSyndromes(std::size_t n) { kb_.syndromes.reserve(n); }
+    std::size_t syndromeCount() const { return kb_.syndromes.size(); }
+    Syndrome* beginSyndrome(std::string_view name) {
+        Syndrome& s = kb_.syndromes.emplace_back();
+        s.name.assign(name);
+        return &s;
+    }
+    bool endSyndrome(Syndrome& s, const std::vector<SyndromeFinding>& findings) {
+        s.findings.assign(findings.begin(), findings.end());
+        return true;
+    }
+    bool dictionaryEntry(FindingCode code, std::string_view text) {
+        kb_.dictionary.push_back({code, std::string(text)});
+        return true;
+    }
+    bool listLine(std::size_t line, bool pictures, const std::vector<std::string_view>& rows) {
+        Syndrome& s = kb_.syndromes[line];
+        Column& column = pictures ? s.pictureColumn : s.referenceColumn;
+        column.reserve(rows.size());
+        for (const std::string_view row : rows) {
+            column.emplace_back(row);
+        }
+        (pictures ? s.pictureEnd : s.referenceEnd) = static_cast<std::int16_t>(column.size());
+        return true;
+    }
+    bool changeLogEntry(const std::string_view (&fields)[4]) {
+        kb_.changeLog.push_back({std::string(fields[0]), std::string(fields[1]),
+                                 std::string(fields[2]), std::string(fields[3])});
+        return true;
+    }
+    bool finish(double floor, bool floorSet) {
+        kb_.codeScale = codeScaleOf(floor, floorSet, kb_.dictionary);
+        return true;
+    }
+
+  private:
+    KnowledgeBase& kb_;
+};
+
+// Holds every item read against the tables expected, as they would be loaded: false at
+// the first that differs, or that agrees only in the form the file writes (a double
+// quote read back as an apostrophe). The tables it would build are never built.
+class TableComparer {
+  public:
+    explicit TableComparer(const KnowledgeBase& expected) : expected_(expected) {}
+
+    void reserveSyndromes(std::size_t) {}
+    std::size_t syndromeCount() const { return syndromes_; }
+    Syndrome* beginSyndrome(std::string_view name) {
+        if (syndromes_ == expected_.syndromes.size() ||
+            expected_.syndromes[syndromes_].name != name) {
+            return nullptr;
+        }
+        return &read_;
+    }
+    bool endSyndrome(const Syndrome& s, const std::vector<SyndromeFinding>& findings) {
+        const Syndrome& e = expected_.syndromes[syndromes_++];
+        return s.mim == e.mim && s.auxiliary == e.auxiliary && s.weightTotal == e.weightTotal &&
+               std::equal(findings.begin(), findings.end(), e.findings.begin(), e.findings.end());
+    }
+    bool dictionaryEntry(FindingCode code, std::string_view text) {
+        if (dictionary_ == expected_.dictionary.size()) {
+            return false;
+        }
+        const Finding& e = expected_.dictionary[dictionary_++];
+        return e.code == code && e.text == text;
+    }
+    // Rows 2..e-1 as the saver writes them: missing rows as empty texts, rows past the
+    // end index left out, the end index at least 2.
+    bool listLine(std::size_t line, bool pictures, const std::vector<std::string_view>& rows) {
+        const Syndrome& e = expected_.syndromes[line];
+        const Column& column = pictures ? e.pictureColumn : e.referenceColumn;
+        const int end = std::max(pictures ? e.effectivePictureEnd() : e.effectiveReferenceEnd(), 2);
+        if (rows.size() != static_cast<std::size_t>(end)) {
+            return false;
+        }
+        for (std::size_t i = 1; i + 1 < rows.size(); ++i) {
+            const std::string_view written = i < column.size() ? column[i] : std::string_view();
+            if (written != rows[i]) {
+                return false;
+            }
+        }
+        return true;
+    }
+    bool changeLogEntry(const std::string_view (&fields)[4]) {
+        if (changeLog_ == expected_.changeLog.size()) {
+            return false;
+        }
+        const ChangeLogEntry& e = expected_.changeLog[changeLog_++];
+        return e.syndromeName == fields[0] && e.date == fields[1] && e.userName == fields[2] &&
+               e.computerName == fields[3];
+    }
+    bool finish(double floor, bool floorSet) const {
+        return syndromes_ == expected_.syndromes.size() &&
+               dictionary_ == expected_.dictionary.size() &&
+               changeLog_ == expected_.changeLog.size() &&
+               codeScaleOf(floor, floorSet, expected_.dictionary) == expected_.codeScale;
+    }
+
+  private:
+    const KnowledgeBase& expected_;
+    Syndrome read_; // the fields of the syndrome being read (its name, lists and findings aside)
+    std::size_t syndromes_ = 0;
+    std::size_t dictionary_ = 0;
+    std::size_t changeLog_ = 0;
+};
 
 } // namespace
 
 LoadOutcome parseDatabase(std::string_view plainText) {
     LoadOutcome outcome;
-    OnePassReader reader(plainText);
-    if (reader.read(outcome.kb)) {
+    TableBuilder builder(outcome.kb);
+    if (OnePassReader<TableBuilder>(plainText, builder).read()) {
         outcome.status = LoadStatus::Loaded;
         return outcome;
     }
@@ -403,15 +549,21 @@ LoadOutcome parseDatabase(std::string_view plainText) {
     return parseDatabaseTwoPass(plainText);
 }
 
+bool readsBackAs(std::string_view plainText, const KnowledgeBase& expected) {
+    TableComparer comparer(expected);
+    return OnePassReader<TableComparer>(plainText, comparer).read();
+}
+
 LoadOutcome loadDatabaseFile(const std::filesystem::path& file, std::string_view key) {
     LoadOutcome outcome;
-    const auto content = readFileBytes(file);
+    auto content = readFileBytes(file);
     if (!content) {
         outcome.status = LoadStatus::NotFound;
         outcome.detail = "cannot read " + file.string();
         return outcome;
     }
-    auto plain = openEnvelope(*content, key);
+    // Deciphered in the buffer it was read into: the text is never copied.
+    const auto plain = openEnvelopeInPlace(*content, key);
     if (!plain) {
         outcome.status = LoadStatus::NotFound;
         outcome.detail = file.string() + " is empty or has no VELM header";

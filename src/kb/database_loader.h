@@ -29,6 +29,13 @@ struct LoadOutcome {
 // Parses deciphered plain text.
 LoadOutcome parseDatabase(std::string_view plainText);
 
+// Whether parseDatabase(plainText) loads tables that agree with `expected` as the saver
+// writes them (see differenceAfterReload), decided in one reading that compares as it
+// goes and builds nothing. False also where they might agree but the one-pass reading
+// cannot tell (a double quote written as an apostrophe, a file it hands to the two-pass
+// reading): the caller then loads the text and compares the tables to know.
+bool readsBackAs(std::string_view plainText, const KnowledgeBase& expected);
+
 // Reads, deciphers and parses a database file (expert.txt or any file of its format).
 LoadOutcome loadDatabaseFile(const std::filesystem::path& file, std::string_view key);
 

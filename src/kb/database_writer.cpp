@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <memory>
 #include <system_error>
 
 #include <fcntl.h>
@@ -36,13 +37,16 @@ void quotesToApostrophes(char* from, char* to) {
 }
 
 // Builds the file text through a raw cursor: the buffer is sized once from an estimate
-// and only grows (rarely) when an item would not fit, so integers and texts are copied
-// straight into place instead of through a string append each.
+// (and never cleared first) and only grows (rarely) when an item would not fit, so
+// integers and texts are copied straight into place instead of through a string append
+// each. Given a key, the sink enciphers what it holds past `cipherFrom` at every
+// checkpoint, while those bytes are still in the cache, instead of in a pass of its own.
 class TextSink {
   public:
-    explicit TextSink(std::size_t estimate) : buffer_(estimate, '\0') {
-        cursor_ = buffer_.data();
-        end_ = cursor_ + buffer_.size();
+    explicit TextSink(std::size_t estimate, std::string_view key = {}, std::size_t cipherFrom = 0)
+        : buffer_(new char[estimate]), key_(key), cipherFrom_(cipherFrom), enciphered_(cipherFrom) {
+        cursor_ = buffer_.get();
+        end_ = cursor_ + estimate;
     }
 
     // Makes room for n more characters.
@@ -50,10 +54,14 @@ class TextSink {
         if (static_cast<std::size_t>(end_ - cursor_) >= n) {
             return;
         }
-        const std::size_t used = static_cast<std::size_t>(cursor_ - buffer_.data());
-        buffer_.resize(std::max(buffer_.size() * 2, used + n));
-        cursor_ = buffer_.data() + used;
-        end_ = buffer_.data() + buffer_.size();
+        const std::size_t used = size();
+        const std::size_t capacity =
+            std::max(static_cast<std::size_t>(end_ - buffer_.get()) * 2, used + n);
+        std::unique_ptr<char[]> grown(new char[capacity]);
+        std::memcpy(grown.get(), buffer_.get(), used);
+        buffer_ = std::move(grown);
+        cursor_ = buffer_.get() + used;
+        end_ = buffer_.get() + capacity;
     }
 
     void put(char c) {
@@ -95,6 +103,21 @@ class TextSink {
         *cursor_++ = ',';
     }
 
+    // A findings block, "code,percent,value," for each finding, with room made once.
+    void findings(const std::vector<SyndromeFinding>& findings) {
+        ensure(findings.size() * kFindingRoom);
+        char* c = cursor_;
+        for (const SyndromeFinding& f : findings) {
+            c = std::to_chars(c, end_, f.code).ptr;
+            *c++ = ',';
+            c = std::to_chars(c, end_, f.percent).ptr;
+            *c++ = ',';
+            c = std::to_chars(c, end_, f.value).ptr;
+            *c++ = ',';
+        }
+        cursor_ = c;
+    }
+
     // Reals as formatFileReal writes them, without a string of their own.
     void real(double value) {
         ensure(kRealRoom);
@@ -110,19 +133,45 @@ class TextSink {
         cursor_ = end;
     }
 
-    std::string take() && {
-        buffer_.resize(static_cast<std::size_t>(cursor_ - buffer_.data()));
-        return std::move(buffer_);
+    // Enciphers what was written since the last checkpoint once there is enough of it.
+    void checkpoint() {
+        if (!key_.empty() && size() - enciphered_ >= kCipherRun) {
+            encipherPending();
+        }
     }
+
+    // The whole text, enciphered where a key was given.
+    std::string_view view() {
+        encipherPending();
+        return std::string_view(buffer_.get(), size());
+    }
+    std::string take() { return std::string(view()); }
 
   private:
     static constexpr std::size_t kIntegerRoom = 24;
+    // A code, a percent and a value with their commas.
+    static constexpr std::size_t kFindingRoom = 3 * kIntegerRoom;
     // Fixed notation of the largest double: 309 digits before the point.
     static constexpr std::size_t kRealRoom = 400;
+    static constexpr std::size_t kCipherRun = 16 * 1024;
 
-    std::string buffer_;
+    std::size_t size() const { return static_cast<std::size_t>(cursor_ - buffer_.get()); }
+
+    void encipherPending() {
+        if (key_.empty()) {
+            return;
+        }
+        cyclicXorInPlace(buffer_.get() + enciphered_, size() - enciphered_, key_,
+                         enciphered_ - cipherFrom_);
+        enciphered_ = size();
+    }
+
+    std::unique_ptr<char[]> buffer_;
     char* cursor_ = nullptr;
     char* end_ = nullptr;
+    std::string_view key_;
+    std::size_t cipherFrom_ = 0;
+    std::size_t enciphered_ = 0;
 };
 
 void putList(TextSink& out, const std::string& name, const Column& column, int endIndex) {
@@ -185,13 +234,10 @@ void formatInto(TextSink& out, const KnowledgeBase& kb) {
         out.integerComma(s.mim);
         out.real(s.auxiliary);
         out.lineEnd();
-        for (const SyndromeFinding& f : s.findings) {
-            out.integerComma(f.code);
-            out.integerComma(f.percent);
-            out.integerComma(f.value);
-        }
+        out.findings(s.findings);
         out.real(s.weightTotal);
         out.lineEnd();
+        out.checkpoint();
     }
     out.quoted("SYMPTOMS");
     out.lineEnd();
@@ -199,13 +245,16 @@ void formatInto(TextSink& out, const KnowledgeBase& kb) {
         out.integerComma(f.code);
         out.quoted(f.text);
         out.lineEnd();
+        out.checkpoint();
     }
     for (const Syndrome& s : kb.syndromes) {
         putList(out, s.name, s.pictureColumn, s.effectivePictureEnd());
+        out.checkpoint();
     }
     out.put(std::string_view("\"-4\",\"END\"\r\n"));
     for (const Syndrome& s : kb.syndromes) {
         putList(out, s.name, s.referenceColumn, s.effectiveReferenceEnd());
+        out.checkpoint();
     }
     out.put(std::string_view("\"-5\",\"END\"\r\n"));
     for (const ChangeLogEntry& e : kb.changeLog) {
@@ -220,23 +269,29 @@ void formatInto(TextSink& out, const KnowledgeBase& kb) {
     }
 }
 
+// The file as stored, built in `out`: the header, then the text enciphered as it is
+// written.
+void sealInto(TextSink& out, const KnowledgeBase& kb) {
+    out.put(kEnvelopeHeader);
+    formatInto(out, kb);
+}
+
+TextSink sealedSink(const KnowledgeBase& kb, std::string_view key) {
+    return TextSink(kEnvelopeHeader.size() + estimatedSize(kb), key, kEnvelopeHeader.size());
+}
+
 } // namespace
 
 std::string formatDatabase(const KnowledgeBase& kb) {
     TextSink out(estimatedSize(kb));
     formatInto(out, kb);
-    return std::move(out).take();
+    return out.take();
 }
 
 std::string sealedDatabase(const KnowledgeBase& kb, std::string_view key) {
-    // Formatted behind the header and enciphered where it lies: no copy of the text.
-    TextSink out(kEnvelopeHeader.size() + estimatedSize(kb));
-    out.put(kEnvelopeHeader);
-    formatInto(out, kb);
-    std::string bytes = std::move(out).take();
-    cyclicXorInPlace(bytes.data() + kEnvelopeHeader.size(), bytes.size() - kEnvelopeHeader.size(),
-                     key);
-    return bytes;
+    TextSink out = sealedSink(kb, key);
+    sealInto(out, kb);
+    return out.take();
 }
 
 bool ReconfigA(KnowledgeBase& kb, const SaveContext& context) {
@@ -253,6 +308,11 @@ std::optional<std::string> proveDatabaseBytes(const KnowledgeBase& kb, std::stri
     const auto plain = openEnvelope(fileBytes, key);
     if (!plain) {
         return std::string("The saved file would have no VELM header.");
+    }
+    // Nearly always the bytes agree, and one reading that compares as it goes proves it
+    // without building a second set of tables; the full load below tells what differs.
+    if (readsBackAs(*plain, kb)) {
+        return std::nullopt;
     }
     const LoadOutcome back = parseDatabase(*plain);
     if (!back.ok()) {
@@ -275,7 +335,10 @@ SaveResult writeDatabaseFile(const std::filesystem::path& file, const KnowledgeB
         return refusal;
     };
     steps.proveWhileWriting = true;
-    const FileWriteResult written = writeFileAtomically(file, sealedDatabase(kb, key), steps);
+    // Written straight from the sink's buffer: the file's bytes are never copied.
+    TextSink out = sealedSink(kb, key);
+    sealInto(out, kb);
+    const FileWriteResult written = writeFileAtomically(file, out.view(), steps);
     if (!written.ok && !refusal.empty() && written.reason == refusal) {
         return SaveResult{false, refusal + std::string(kNothingChanged)};
     }

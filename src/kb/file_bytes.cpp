@@ -19,7 +19,11 @@ std::optional<std::string> readFileBytes(const std::filesystem::path& file) {
 }
 
 std::optional<std::string> readDescriptorBytes(int fd, int* error) {
+    // The bytes are read straight into the string: for a regular file it is sized once
+    // from its length (plus one byte, so that the end is met without growing), and it
+    // doubles only for a file that grows meanwhile, a pipe or a device.
     std::string bytes;
+    std::size_t capacity = 1 << 16;
     struct stat st {};
     if (::fstat(fd, &st) == 0) {
         if (S_ISDIR(st.st_mode)) {
@@ -29,12 +33,16 @@ std::optional<std::string> readDescriptorBytes(int fd, int* error) {
             return std::nullopt;
         }
         if (S_ISREG(st.st_mode) && st.st_size > 0) {
-            bytes.reserve(static_cast<std::size_t>(st.st_size));
+            capacity = static_cast<std::size_t>(st.st_size) + 1;
         }
     }
-    char buffer[1 << 16];
+    std::size_t used = 0;
+    bytes.resize(capacity);
     for (;;) {
-        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (used == bytes.size()) {
+            bytes.resize(bytes.size() * 2);
+        }
+        const ssize_t n = ::read(fd, bytes.data() + used, bytes.size() - used);
         if (n < 0) {
             if (errno == EINTR) {
                 continue;
@@ -45,9 +53,10 @@ std::optional<std::string> readDescriptorBytes(int fd, int* error) {
             return std::nullopt;
         }
         if (n == 0) {
+            bytes.resize(used);
             return bytes;
         }
-        bytes.append(buffer, static_cast<std::size_t>(n));
+        used += static_cast<std::size_t>(n);
     }
 }
 

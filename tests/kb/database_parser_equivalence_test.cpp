@@ -241,6 +241,16 @@ TEST(DatabaseParserEquivalence, FindingsLinesOfEveryShape) {
         "1,2,3,4,5,6,7,8,9,10,11,12,351",
         "100001,50,5,100002,50,5,100003,50,5,100004,50,5,100005,50,5,100006,50,5,1601",
         "100001,\"50\",5,351",
+        // Read a word at a time: digit counts at the edges of each field, and bytes just
+        // beside the digits ('/' and ':') or far above them.
+        "9999999,100,100,1000000,0,0,20101",
+        "100001,1000,5,351",
+        "100001,50,1000,351",
+        "100001,5:,5,351",
+        "100001,5/,5,351",
+        "10000:,50,5,351",
+        "100001,50,5\xfa,351",
+        "100001,50,5,100002,0,100,100003,007,00,351",
     };
     for (const std::string& line : lines) {
         for (const std::string lineEnd : {"\r\n", "\n", "\r"}) {

@@ -4,6 +4,7 @@
 #include "kb/database_cipher.h"
 #include "kb/database_loader.h"
 #include "kb/database_writer.h"
+#include "kb/format_limits.h"
 #include "support/kb_test_support.h"
 
 #include <gtest/gtest.h>
@@ -13,6 +14,7 @@
 #include <unistd.h>
 
 #include <csignal>
+#include <functional>
 #include <limits>
 
 namespace velm {
@@ -81,6 +83,112 @@ TEST(DatabaseWriter, ExtremeValuesOutgrowTheEstimateAndStayExact) {
               std::string::npos);
     EXPECT_TRUE(text.ends_with("\"-5\",\"END\"\r\n"));
     EXPECT_EQ(sealedDatabase(kb, kKey), sealEnvelope(text, kKey));
+}
+
+// The stored form is enciphered piece by piece while the text is built: over many
+// pieces of odd lengths it must still be exactly the envelope around the text, in memory
+// and on disk.
+TEST(DatabaseWriter, TextEncipheredAsItIsBuiltIsTheEnvelopeOfTheText) {
+    KnowledgeBase kb = smallKb();
+    for (int k = 0; k < 400; ++k) {
+        Syndrome s = test::makeSyndrome(
+            "Gamma " + std::string(static_cast<std::size_t>(k % 37), 'x') + std::to_string(k),
+            {{100001, static_cast<std::int16_t>(k % 101), 5}}, k);
+        s.referenceColumn = {s.name, "Reference " + std::to_string(k), "END"};
+        s.referenceEnd = 3;
+        kb.syndromes.push_back(std::move(s));
+    }
+    const std::string text = formatDatabase(kb);
+    ASSERT_GT(text.size(), 48u * 1024);
+    const std::string sealed = sealedDatabase(kb, kKey);
+    EXPECT_EQ(sealed, sealEnvelope(text, kKey));
+
+    TempDir dir;
+    ASSERT_TRUE(writeDatabaseFile(dir / "expert.txt", kb, kKey).ok);
+    EXPECT_EQ(test::readFile(dir / "expert.txt"), sealed);
+}
+
+// Bytes that read back as the tables are proven, whatever the file does not keep (stale
+// rows, the header row, an end index below 2, a double quote written as an apostrophe);
+// bytes of other tables are refused with the sentence that names the first difference.
+TEST(DatabaseWriter, ProofAcceptsWhatReadsBackAndNamesWhatDiffers) {
+    struct Case {
+        const char* what;
+        std::function<void(KnowledgeBase&)> expected; // what memory holds
+        std::function<void(KnowledgeBase&)> written;  // what the bytes were made of
+        bool proven;
+        bool comparedAsRead; // decided by the comparing reading alone
+    };
+    auto none = [](KnowledgeBase&) {};
+    const std::vector<Case> cases = {
+        {"the same tables", none, none, true, true},
+        {"stale rows past the end index",
+         [](KnowledgeBase& kb) {
+             kb.syndromes[0].pictureColumn.push_back("stale");
+             kb.syndromes[1].pictureColumn = {"x", "END", "stale"};
+         },
+         none, true, true},
+        {"a double quote in a reference",
+         [](KnowledgeBase& kb) {
+             kb.syndromes[0].referenceColumn = {"Alpha", "Smith \"J\"", "END"};
+             kb.syndromes[0].referenceEnd = 3;
+         },
+         none, true, false},
+        {"a double quote in the change log",
+         [](KnowledgeBase& kb) {
+             kb.changeLog.push_back({"A \"B\"", "01 - Jan - 2026", "u", "c"});
+         },
+         none, true, false},
+        {"another MIM", none, [](KnowledgeBase& kb) { kb.syndromes[1].mim = 7; }, false, false},
+        {"another finding", none, [](KnowledgeBase& kb) { kb.syndromes[0].findings[1].value = 8; },
+         false, false},
+        {"another weight total", none, [](KnowledgeBase& kb) { kb.syndromes[1].weightTotal = 102; },
+         false, false},
+        {"one syndrome more", none,
+         [](KnowledgeBase& kb) { kb.syndromes.push_back(test::makeSyndrome("Zeta", {})); }, false,
+         false},
+        {"another picture entry", none,
+         [](KnowledgeBase& kb) { kb.syndromes[0].pictureColumn[1] = "p2.jpg!Other"; }, false,
+         false},
+        {"one reference more", none,
+         [](KnowledgeBase& kb) {
+             kb.syndromes[1].referenceColumn = {"Beta", "Ref", "END"};
+             kb.syndromes[1].referenceEnd = 3;
+         },
+         false, false},
+        {"another finding text", none, [](KnowledgeBase& kb) { kb.dictionary[1].text = "Changed"; },
+         false, false},
+        {"one change-log entry more", none,
+         [](KnowledgeBase& kb) {
+             kb.changeLog.push_back({"", "d", "u", "c"});
+         },
+         false, false},
+        {"another code scale", [](KnowledgeBase& kb) { kb.codeScale = CodeScale::FiveDigit; }, none,
+         false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        KnowledgeBase expected = smallKb();
+        c.expected(expected);
+        KnowledgeBase written = expected;
+        c.written(written);
+        const std::string bytes = sealedDatabase(written, kKey);
+        const auto plain = openEnvelope(bytes, kKey);
+        ASSERT_TRUE(plain);
+        EXPECT_EQ(readsBackAs(*plain, expected), c.comparedAsRead);
+        const LoadOutcome back = parseDatabase(*plain);
+        ASSERT_TRUE(back.ok()) << back.detail;
+        const auto difference = proveDatabaseBytes(expected, bytes, kKey);
+        EXPECT_EQ(difference.has_value(), !c.proven) << difference.value_or("");
+        EXPECT_EQ(difference, differenceAfterReload(expected, back.kb));
+    }
+    // Bytes that do not load at all, or carry no header.
+    const std::string bytes = sealedDatabase(smallKb(), kKey);
+    EXPECT_TRUE(proveDatabaseBytes(smallKb(), bytes.substr(0, bytes.size() / 2), kKey)
+                    .value_or("")
+                    .starts_with("The saved file would not load again"));
+    EXPECT_EQ(proveDatabaseBytes(smallKb(), "[VEL", kKey),
+              "The saved file would have no VELM header.");
 }
 
 TEST(DatabaseWriter, RealsAreWholeOrHaveALeadingDigit) {
