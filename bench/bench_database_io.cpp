@@ -1,7 +1,9 @@
 // Load and save of the largest database, each beside its physical floor: reading and
-// deciphering the same bytes, and enciphering, writing and flushing them. The load is
-// also timed through the two-pass reading that the one-pass reader reproduces, and the
-// save's proof (reading its own bytes back and comparing) on its own.
+// deciphering the same bytes, and enciphering, writing and flushing them. BM_LoadDatabase
+// times what the program's load does up to the tables; the store's indexes built on them
+// afterwards are timed in bench_store (BM_StoreReindex). The load is also timed through the
+// two-pass reading that the one-pass reader reproduces, and the save's proof (reading its own bytes
+// back and comparing) on its own.
 //
 // `bench_database_io --write-largest DIR` only writes the largest database to
 // DIR/expert.txt (for scripts/crash-test) and exits.
@@ -59,6 +61,17 @@ void BM_Floor_ReadAndDecipher(benchmark::State& state) {
                             static_cast<int64_t>(std::filesystem::file_size(f.file)));
 }
 BENCHMARK(BM_Floor_ReadAndDecipher)->Unit(benchmark::kMillisecond);
+
+// The same floor as the load itself reads: deciphered in the buffer read into, no copy.
+void BM_Floor_ReadAndDecipherInPlace(benchmark::State& state) {
+    const auto& f = fixture();
+    for (auto _ : state) {
+        auto bytes = readFileBytes(f.file);
+        auto plain = openEnvelopeInPlace(*bytes, databaseKey());
+        benchmark::DoNotOptimize(plain);
+    }
+}
+BENCHMARK(BM_Floor_ReadAndDecipherInPlace)->Unit(benchmark::kMillisecond);
 
 void BM_LoadDatabase(benchmark::State& state) {
     const auto& f = fixture();
