@@ -63,12 +63,6 @@ bool FieldReader::atEnd() const {
     return true;
 }
 
-void FieldReader::skipBlanks() {
-    while (pos_ < text_.size() && isBlank(text_[pos_])) {
-        ++pos_;
-    }
-}
-
 void FieldReader::skipDelimiter() {
     if (pos_ >= text_.size()) {
         return;

@@ -36,7 +36,6 @@ class FieldReader {
         bool quoted = false;
     };
     std::optional<Field> readField();
-    void skipBlanks();
     void skipDelimiter();
 
     std::string_view text_;
