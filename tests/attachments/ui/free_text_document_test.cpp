@@ -3,6 +3,7 @@
 // else keeps its text and formatting, and the enciphered, proven write of VELM.rtf.
 
 #include "attachments/ui/free_text_document.h"
+#include "qtest_group.h"
 
 #include "kb/database_cipher.h"
 #include "kb/file_bytes.h"
@@ -390,5 +391,5 @@ void FreeTextDocumentTest::aMissingOrForeignFileIsAnEmptyDocument() {
     QCOMPARE(readFreeTextRtf(file, kKey).value_or(QByteArray()), QByteArray("{\\rtf1 !A!a!Z!}"));
 }
 
-QTEST_MAIN(FreeTextDocumentTest)
+VELM_QTEST_MAIN(FreeTextDocumentTest)
 #include "free_text_document_test.moc"

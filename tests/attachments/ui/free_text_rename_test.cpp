@@ -3,6 +3,7 @@
 // nothing changes or the store is not one of ours.
 
 #include "attachments/ui/free_text_rename.h"
+#include "qtest_group.h"
 
 #include "app/richtext/rich_text_box.h"
 #include "kb/database_cipher.h"
@@ -190,5 +191,5 @@ void FreeTextRenameTest::aStoreNotReadCompletelyIsNotWritten() {
 
 } // namespace velm
 
-QTEST_MAIN(velm::FreeTextRenameTest)
+VELM_QTEST_MAIN(velm::FreeTextRenameTest)
 #include "free_text_rename_test.moc"

@@ -2,6 +2,7 @@
 // save with every box word for word, and the refusals.
 
 #include "merge/ui/getfile.h"
+#include "qtest_group.h"
 
 #include "app/app_context.h"
 #include "editing/editing_save.h"
@@ -298,5 +299,5 @@ void GetFileTest::exitAndEscClose() {
 
 } // namespace velm
 
-QTEST_MAIN(velm::GetFileTest)
+VELM_QTEST_MAIN(velm::GetFileTest)
 #include "getfile_test.moc"
