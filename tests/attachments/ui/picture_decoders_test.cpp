@@ -225,6 +225,7 @@ class PictureDecodersTest : public QObject {
     void gifWithoutPictureDataIsNoPicture();
     void gifPictureFitsAsBefore();
     void fastJpegFitsCloseToExact();
+    void damagedJpegOnTheFastPath();
 };
 
 void PictureDecodersTest::gifDrawsAsQtDoes_data() {
@@ -343,6 +344,30 @@ void PictureDecodersTest::fastJpegFitsCloseToExact() {
         const double mean = double(total) / (3.0 * fitted.width() * fitted.height());
         QVERIFY2(mean < 2.0, qPrintable(QStringLiteral("mean difference %1").arg(mean)));
     }
+}
+
+void PictureDecodersTest::damagedJpegOnTheFastPath() {
+    QByteArray jpeg;
+    QBuffer out(&jpeg);
+    out.open(QIODevice::WriteOnly);
+    QVERIFY(photo(800, 600).save(&out, "jpeg", 85));
+    const QSize fitted(265, 199);
+    for (const double keep : {0.01, 0.05, 0.3, 0.9}) {
+        const QByteArray cut = jpeg.left(static_cast<qsizetype>(jpeg.size() * keep));
+        const auto picture = DecodedPicture::decode(cut, [&](QSize) { return fitted; });
+        if (picture) { // libjpeg shows what it read of a cut file
+            QCOMPARE(picture->render(fitted).size(), fitted);
+        }
+    }
+    QByteArray scrambled = jpeg;
+    for (qsizetype i = 600; i < scrambled.size(); i += 97) {
+        scrambled[i] = static_cast<char>(scrambled[i] ^ 0x5A);
+    }
+    const auto picture = DecodedPicture::decode(scrambled, [&](QSize) { return fitted; });
+    if (picture) {
+        QCOMPARE(picture->render(fitted).size(), fitted);
+    }
+    QVERIFY(!DecodedPicture::decode(jpeg.left(200), [&](QSize) { return fitted; }));
 }
 
 QTEST_MAIN(PictureDecodersTest)
