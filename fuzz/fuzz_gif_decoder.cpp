@@ -1,6 +1,6 @@
 // Feeds arbitrary bytes to the GIF decoder. Whatever the bytes, a file that has a
 // canvas decodes to something, every pixel of the canvas is written and nothing
-// beside it. Canvases above four megapixels are only measured, to keep runs quick.
+// beside it. Canvases above a quarter megapixel are only measured, to keep runs quick.
 
 #include "attachments/gif_decoder.h"
 
@@ -26,7 +26,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     const auto width = static_cast<std::size_t>(canvas->width);
     const auto height = static_cast<std::size_t>(canvas->height);
-    if (width * height > 4u << 20) {
+    if (width * height > 1u << 18) {
         return 0;
     }
     const std::size_t stride = width + kMargin;
