@@ -20,6 +20,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <optional>
 #include <string>
 
 namespace {
@@ -201,11 +202,41 @@ void nextToFittedPictureByCopies(benchmark::State& state, const std::string& nam
     }
 }
 
+// The viewer's way before its own GIF decoder and the fast JPEG settings, measured in
+// the same run: the file's bytes read in place by Qt's readers, a JPEG decoded by Qt
+// at the fitted size at its default quality, a BMP or GIF decoded whole and scaled.
+QImage fittedByQtReaders(std::string& file) {
+    const std::optional<std::size_t> start = velm::openPictureInPlace(file, kKey);
+    QByteArray bytes =
+        QByteArray::fromRawData(file.data() + *start, static_cast<qsizetype>(file.size() - *start));
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
+    reader.setDecideFormatFromContent(true);
+    const QSize target = fitted(reader.size());
+    if (reader.supportsOption(QImageIOHandler::ScaledSize)) {
+        reader.setScaledSize(target);
+    }
+    return reader.read().scaled(target, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+}
+
+void nextToFittedPictureByQtReaders(benchmark::State& state, const std::string& name) {
+    const std::filesystem::path file = pictures().files.at(name);
+    for (auto _ : state) {
+        auto bytes = velm::readFileBytes(file);
+        const QPixmap shown = QPixmap::fromImage(fittedByQtReaders(*bytes));
+        benchmark::DoNotOptimize(shown.cacheKey());
+    }
+}
+
 } // namespace
 
 #define PICTURE_BENCHMARKS(label, name)                                                            \
     BENCHMARK_CAPTURE(readAndDecipher, label, std::string(name))->Unit(benchmark::kMillisecond);   \
     BENCHMARK_CAPTURE(nextToFittedPicture, label, std::string(name))                               \
+        ->MeasureProcessCPUTime()                                                                  \
+        ->Unit(benchmark::kMillisecond);                                                           \
+    BENCHMARK_CAPTURE(nextToFittedPictureByQtReaders, label, std::string(name))                    \
         ->MeasureProcessCPUTime()                                                                  \
         ->Unit(benchmark::kMillisecond);                                                           \
     BENCHMARK_CAPTURE(nextToFittedPictureByCopies, label, std::string(name))                       \
