@@ -3,6 +3,8 @@
 // codes grown to 12 bits with a deferred clear, truncated); and the fast JPEG path of
 // the picture decoder against Qt's exact one at the fitted size.
 
+#include "qtest_group.h"
+
 #include "attachments/gif_decoder.h"
 #include "attachments/ui/picture_decoder.h"
 
@@ -370,5 +372,5 @@ void PictureDecodersTest::damagedJpegOnTheFastPath() {
     QVERIFY(!DecodedPicture::decode(jpeg.left(200), [&](QSize) { return fitted; }));
 }
 
-QTEST_MAIN(PictureDecodersTest)
+VELM_QTEST_MAIN(PictureDecodersTest)
 #include "picture_decoders_test.moc"
