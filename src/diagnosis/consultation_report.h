@@ -1,15 +1,15 @@
 #pragma once
 // The consultation report: what one questioning run asked, what the user answered, which
-// syndromes it eliminated and why, and how it ranked the rest. The recorder sits between
-// the questioning engine and the prompter that shows its boxes, so the run is recorded
-// exactly as the user saw it; the report is plain text that the screen prints and saves
-// and the command-line tool writes.
+// syndromes it eliminated and why, and how it ranked the rest. It is made from the
+// events the engine told while the run went on (a QuestioningLog listening to the
+// session), so it holds what happened rather than what the boxes said; the report is
+// plain text that the screen prints and saves and the command-line tool writes.
 
 #include "diagnosis/final_diagnosis.h"
-#include "diagnosis/prompter.h"
-#include "diagnosis/question_engine.h"
+#include "diagnosis/questioning_events.h"
 #include "kb/knowledge_base.h"
 
+#include <span>
 #include <string>
 #include <vector>
 
@@ -19,49 +19,13 @@ struct ConsultationAnswer {
     std::string syndrome; // the candidate the question was put for (empty for a profile)
     std::string question; // the finding or profile asked about
     std::string reply;    // as typed; "(cancelled)" for Cancel or Esc
+    bool operator==(const ConsultationAnswer&) const = default;
 };
 
 struct ConsultationElimination {
     std::string syndrome;
     std::string reason;
-};
-
-// Reads the syndrome and the reason from an elimination message; false for any other.
-bool readEliminationMessage(const std::string& text, ConsultationElimination& elimination);
-
-// The reply to a profile question with the option it chose: "3 (X-linked recessive)"; any
-// other reply as typed.
-std::string profileReplyText(const std::string& prompt, const std::string& reply);
-
-// The question a box asks, in one line: the finding of an ordinary question, the
-// criteria of the NF-I question, the first line of a profile question.
-std::string questionOfPrompt(const std::string& prompt);
-
-class ConsultationRecorder : public Prompter {
-  public:
-    // Every box and display goes on to `shown`.
-    explicit ConsultationRecorder(Prompter& shown) : shown_(shown) {}
-
-    std::optional<std::string> ask(const std::string& prompt, const std::string& title,
-                                   const std::string& defaultReply,
-                                   std::optional<TwipsPosition> position) override;
-    void message(const std::string& text, const std::string& title, MessageIcon icon) override;
-    void showAsking(const std::string& syndrome, int percent, int value) override;
-    void writeWatch(const std::string& text) override;
-    bool wantsEveryWatchWrite() const override { return shown_.wantsEveryWatchWrite(); }
-
-    const std::vector<ConsultationAnswer>& answers() const { return answers_; }
-    const std::vector<ConsultationElimination>& eliminations() const { return eliminations_; }
-
-  private:
-    Prompter& shown_;
-    std::vector<ConsultationAnswer> answers_;
-    std::vector<ConsultationElimination> eliminations_;
-    std::string asking_;
-    // The box last put, and whether anything but its refusal came after it: the same
-    // box put again with nothing in between means its reply was refused.
-    std::string lastPrompt_;
-    bool movedOnSinceLastAsk_ = true;
+    bool operator==(const ConsultationElimination&) const = default;
 };
 
 struct ConsultationReport {
@@ -69,17 +33,20 @@ struct ConsultationReport {
     std::vector<std::string> selected; // the selected findings
     int percentThreshold = 0;
     int valueThreshold = 0;
-    std::vector<ConsultationAnswer> answers;
+    std::vector<ConsultationAnswer> answers; // the accepted replies only
     std::vector<ConsultationElimination> eliminations;
     bool diagnosisGiven = false; // false when questioning was ended with 9
     std::vector<DiagnosisCandidate> ranking;
 };
 
-// What is known when "&Go" is pressed: the selected findings and the thresholds.
-ConsultationReport startConsultationReport(const DiagnosisState& state);
-// What the run added: its questions, eliminations and result, and when it ended.
-void finishConsultationReport(ConsultationReport& report, const ConsultationRecorder& recorder,
-                              const QuestioningOutcome& outcome, std::string dateTime);
+// The report of the run that told `events`, in the order told; it ended at `dateTime`.
+ConsultationReport consultationReport(std::span<const QuestioningEvent> events,
+                                      std::string dateTime);
+
+// The reply to a profile question as the report gives it: with the name of the option it
+// chose, "3 (X-linked recessive)", when it is that option's number; otherwise as typed.
+std::string profileReplyText(const ProfileAnswered& answer);
+
 // Now, in local time, as the report shows it: "YYYY-MM-DD HH:MM".
 std::string consultationDateTimeNow();
 

@@ -1,10 +1,11 @@
 #pragma once
-// The profile question's title and place, and the elimination message shared by profile
-// groups and ordinary findings.
+// The profile question's title and place, its wording as the report gives it, and the
+// elimination message shared by profile groups and ordinary findings.
 
 #include "kb/box_titles.h"
 #include "kb/profile_groups.h"
 
+#include <span>
 #include <string>
 
 namespace velm {
@@ -22,5 +23,13 @@ std::string eliminationReason(FindingCode code, int option, const std::string& r
 
 // "I want to remove <name> from my list because: ... Patients with <name> Syndrome ..."
 std::string eliminationMessageText(const std::string& candidateName, const std::string& reason);
+
+// A profile question in one line, without the colon that leads to its options, and its
+// options' names (the skip option last), as the question's box words them.
+struct ProfileWording {
+    const char* question;
+    std::span<const char* const> options;
+};
+ProfileWording profileWording(ProfileGroupId id);
 
 } // namespace velm

@@ -2,11 +2,13 @@
 
 #include "diagnosis/candidate_findings.h"
 #include "diagnosis/profile_questions.h"
+#include "diagnosis/selection.h"
 #include "diagnosis/watch_window.h"
 #include "kb/number_format.h"
 #include "kb/reply_reading.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace velm {
 
@@ -29,18 +31,22 @@ std::uint64_t rowAndCode(int row, FindingCode code) {
 
 constexpr TwipsPosition kProfileQuestionPlace{kProfileQuestionLeftTwips, kProfileQuestionTopTwips};
 
+bool endsInQuestionMark(const std::string& questionText) {
+    return !questionText.empty() && questionText.back() == '?';
+}
+
 } // namespace
 
+std::string questionAsAsked(const std::string& questionText) {
+    return endsInQuestionMark(questionText) ? questionText : questionText + "?";
+}
+
 std::string ordinaryQuestionPrompt(const std::string& questionText) {
-    const bool endsInQuestionMark = !questionText.empty() && questionText.back() == '?';
     std::string prompt = "QUESTION:   \r\n\r\n";
-    if (!endsInQuestionMark) {
+    if (!endsInQuestionMark(questionText)) {
         prompt += "DOES YOUR PATIENT HAVE, \r\n";
     }
-    prompt += questionText;
-    if (!endsInQuestionMark) {
-        prompt += "?";
-    }
+    prompt += questionAsAsked(questionText);
     prompt += "\r\n\r\n"
               "* Enter 'Y' or 'y' or '1' for YES\r\n"
               "* Enter 'N' or 'n' or '-1' for NO\r\n"
@@ -172,6 +178,8 @@ void QuestioningSession::open() {
 QuestioningOutcome QuestioningSession::go() {
     updatedWording_ = false;
     profileAsked_ = {};
+    announce(
+        QuestioningStarted{selectedTexts(state_), state_.percentThreshold, state_.valueThreshold});
     thresholdReduced_.clear();
     // A selected finding of a profile group already answers that group's question.
     for (const auto& codes : selectedFindingCodes(state_, kb_)) {
@@ -228,6 +236,7 @@ QuestioningSession::Flow QuestioningSession::dealWithFinding(CurrentFinding& fin
         if (isOneOf(finding.code, kExclusionCodes)) {
             exclusionMark_ = true;
             exclusionText_ = finding.text;
+            exclusionCode_ = finding.code;
         }
         finding.alreadyAsked = true;
         return Flow::Continue;
@@ -269,14 +278,18 @@ QuestioningSession::Flow QuestioningSession::dealWithFinding(CurrentFinding& fin
     return Flow::Continue;
 }
 
-std::optional<double> QuestioningSession::askOrdinary(const std::string& questionText) {
-    lastQuestionPrompt_ = ordinaryQuestionPrompt(questionText);
+std::optional<double> QuestioningSession::askOrdinary(const CurrentFinding& finding,
+                                                      const std::string& syndrome) {
+    lastQuestionPrompt_ = ordinaryQuestionPrompt(finding.text);
     for (;;) {
         const auto reply =
             ask(lastQuestionPrompt_, kExpertSystemTitle, kOrdinaryQuestionDefault, std::nullopt);
         if (const auto answer = acceptedOrdinaryAnswer(reply)) {
+            announce(
+                QuestionAsked{QuestionKind::Finding, syndrome, finding.code, finding.text, reply});
             return answer;
         }
+        announce(ReplyRefused{std::nullopt, finding.code, reply});
         tell(kIncorrectEntryMessage, "", MessageIcon::None);
     }
 }
@@ -299,8 +312,9 @@ QuestioningSession::Flow QuestioningSession::ordinaryQuestion(CurrentFinding& fi
             return Flow::Continue;
         }
         flushWatch();
-        prompter_.showAsking(this->candidate(candidate).name, entry.percent, entry.value);
-        finding.answer = *askOrdinary(finding.text);
+        const std::string& syndrome = this->candidate(candidate).name;
+        prompter_.showAsking(syndrome, entry.percent, entry.value);
+        finding.answer = *askOrdinary(finding, syndrome);
         if (finding.answer == kEndQuestioningAnswer) {
             lastOutcome_ = exitOutcome();
             return Flow::RunEnded;
@@ -352,29 +366,34 @@ void QuestioningSession::applyAnswer(CurrentFinding& finding, int& candidate, in
         if (a == 1.0 && isOneOf(finding.code, kExclusionCodes)) {
             exclusionMark_ = true;
             exclusionText_ = finding.text;
+            exclusionCode_ = finding.code;
         }
         if (current.name == kNeurofibromatosis1) {
             const auto reply =
                 ask(neurofibromatosisCriteriaPrompt(lastQuestionPrompt_), kProfileQuestionTitle,
                     kProfileQuestionDefault, kProfileQuestionPlace);
+            announce(QuestionAsked{QuestionKind::NeurofibromatosisCriteria, current.name,
+                                   finding.code, finding.text, reply});
             if (leadingNumber(reply.value_or(std::string())) == 1.0) {
                 setScore(current, current.score + kNeurofibromatosisCredit);
             }
         }
+        EliminationCause cause = EliminationCause::DeniedFinding;
+        FindingCode because = finding.code;
         std::string reason;
         if (current.name == kNeurofibromatosis2 && exclusionMark_) {
             // The mark's reason goes before a 99 % "no" met in the same step.
             finding.eliminate = true;
             exclusionMark_ = false;
+            cause = EliminationCause::ExcludedBy;
+            because = exclusionCode_;
             reason = "Should not have " + exclusionText_;
         }
         if (finding.eliminate) {
             if (reason.empty()) {
                 reason = eliminationReason(finding.code, 0, finding.text);
             }
-            tell(eliminationMessageText(current.name, reason), kExpertSystemTitle,
-                 MessageIcon::Information);
-            current.eliminated = true;
+            eliminate(current, cause, because, reason);
             finding.eliminate = false;
             finding.restart = true;
         }
@@ -393,9 +412,7 @@ bool QuestioningSession::removeDuaneIfPresent(const CurrentFinding& finding, int
     if (it == state_.candidates.end()) {
         return false;
     }
-    tell(eliminationMessageText(kDuane, "Should not have " + finding.text), kExpertSystemTitle,
-         MessageIcon::Information);
-    it->eliminated = true;
+    eliminate(*it, EliminationCause::ExcludedBy, finding.code, "Should not have " + finding.text);
     const std::vector<int> removed = dropEliminatedCandidates();
     // Keep the pass on the same candidates: the one being scored stays current and the
     // pass goes on with the one that followed it.
@@ -423,11 +440,18 @@ bool QuestioningSession::putProfileQuestion(int groupIndex) {
 
     const int skip = group.skipOption();
     double answer = 0;
-    do {
+    for (;;) {
         const auto reply = ask(group.prompt, kProfileQuestionTitle, kProfileQuestionDefault,
                                kProfileQuestionPlace);
         answer = leadingNumber(reply.value_or(std::string()));
-    } while (!(answer >= 1 && answer <= skip));
+        if (answer >= 1 && answer <= skip) {
+            // A number between two options is taken but chooses none of them.
+            const int option = answer == std::floor(answer) ? static_cast<int>(answer) : 0;
+            announce(ProfileAnswered{group.id, option, reply.value_or("")});
+            break;
+        }
+        announce(ReplyRefused{group.id, 0, reply});
+    }
 
     int eliminated = 0;
     const int count = candidateCount();
@@ -449,9 +473,8 @@ bool QuestioningSession::putProfileQuestion(int groupIndex) {
                     roundToInt16(current.maximum - static_cast<double>(entry->percent));
             }
             if (entry->percent == 99 && answer != option && answer != skip) {
-                tell(eliminationMessageText(current.name, eliminationReason(code, option, {})),
-                     kExpertSystemTitle, MessageIcon::Information);
-                current.eliminated = true;
+                eliminate(current, EliminationCause::ProfileMismatch, code,
+                          eliminationReason(code, option, {}));
                 ++eliminated;
             }
         }
@@ -538,6 +561,7 @@ QuestioningOutcome QuestioningSession::finalDiagnosis(int decisiveCandidate,
              message.informationIcon ? MessageIcon::Information : MessageIcon::None);
     }
 
+    announce(QuestioningEnded{outcome.end, outcome.candidates});
     ResetDiagnosis(state_, kb_);
     return outcome;
 }
@@ -549,6 +573,7 @@ QuestioningOutcome QuestioningSession::exitOutcome() {
     for (const Candidate& c : state_.candidates) {
         outcome.candidates.push_back({c.name, c.score, c.maximum, c.percent});
     }
+    announce(QuestioningEnded{outcome.end, outcome.candidates});
     return outcome;
 }
 
@@ -603,6 +628,21 @@ std::optional<std::string> QuestioningSession::ask(const std::string& prompt,
 void QuestioningSession::tell(const std::string& text, const std::string& title, MessageIcon icon) {
     flushWatch();
     prompter_.message(text, title, icon);
+}
+
+void QuestioningSession::announce(const QuestioningEvent& event) {
+    for (QuestioningListener* listener : listeners_) {
+        listener->happened(event);
+    }
+}
+
+// The candidate goes at the next opportunity; the user is told why first.
+void QuestioningSession::eliminate(Candidate& candidate, EliminationCause cause, FindingCode code,
+                                   const std::string& reason) {
+    announce(SyndromeEliminated{candidate.name, cause, code, reason});
+    tell(eliminationMessageText(candidate.name, reason), kExpertSystemTitle,
+         MessageIcon::Information);
+    candidate.eliminated = true;
 }
 
 } // namespace velm

@@ -7,6 +7,7 @@
 #include "diagnosis/diagnosis_state.h"
 #include "diagnosis/final_diagnosis.h"
 #include "diagnosis/prompter.h"
+#include "diagnosis/questioning_events.h"
 #include "kb/box_titles.h"
 #include "kb/kb_index.h"
 #include "kb/knowledge_base.h"
@@ -32,15 +33,12 @@ inline constexpr const char* kOrdinaryQuestionDefault = "N";
 inline constexpr const char* kIncorrectEntryMessage =
     "INCORRECT ENTERY...\r\n[Entery Should Be Between +1 and -1]";
 
+// A finding's question text as its question puts it: with a question mark at the end.
+std::string questionAsAsked(const std::string& questionText);
 // The prompt of an ordinary question about a finding with this question text.
 std::string ordinaryQuestionPrompt(const std::string& questionText);
 // The NF-I criteria question, following the ordinary question just put.
 std::string neurofibromatosisCriteriaPrompt(const std::string& lastQuestionPrompt);
-
-enum class QuestioningEnd {
-    Diagnosis, // a diagnosis message was shown and the diagnosis state was reset
-    Exit,      // the user answered 9: no message, no reset
-};
 
 struct QuestioningOutcome {
     QuestioningEnd end = QuestioningEnd::Diagnosis;
@@ -66,6 +64,10 @@ class QuestioningSession {
 
     // "&Go": the question loop, up to the final diagnosis or the answer 9.
     QuestioningOutcome go();
+
+    // `listener` is told every event of the runs from now on, after the listeners added
+    // before it; it must outlive the session.
+    void addListener(QuestioningListener& listener) { listeners_.push_back(&listener); }
 
   private:
     struct Located {
@@ -98,7 +100,7 @@ class QuestioningSession {
     Flow dealWithFinding(CurrentFinding& finding);
     Flow ordinaryQuestion(CurrentFinding& finding, int& candidate, int& passEnd,
                           const Located& entry);
-    std::optional<double> askOrdinary(const std::string& questionText);
+    std::optional<double> askOrdinary(const CurrentFinding& finding, const std::string& syndrome);
     void applyAnswer(CurrentFinding& finding, int& candidate, int& passEnd, const Located& entry);
     bool removeDuaneIfPresent(const CurrentFinding& finding, int& candidate, int& passEnd,
                               bool& currentRemoved);
@@ -117,15 +119,20 @@ class QuestioningSession {
                                    const std::string& defaultReply,
                                    std::optional<TwipsPosition> position);
     void tell(const std::string& text, const std::string& title, MessageIcon icon);
+    void announce(const QuestioningEvent& event);
+    void eliminate(Candidate& candidate, EliminationCause cause, FindingCode code,
+                   const std::string& reason);
 
     DiagnosisState& state_;
     const KnowledgeBase& kb_;
     const KnowledgeBaseIndex& index_;
     Prompter& prompter_;
+    std::vector<QuestioningListener*> listeners_;
 
     bool updatedWording_ = false;
     bool exclusionMark_ = false;
     std::string exclusionText_; // the question text of the finding that set the mark last
+    FindingCode exclusionCode_ = 0;
     std::array<bool, 9> profileAsked_{};
     // Candidate rows and finding codes whose threshold reduction this run has applied.
     std::unordered_set<std::uint64_t> thresholdReduced_;

@@ -108,6 +108,16 @@ TEST_F(DiagnoseTool, StopsInsteadOfAskingForeverWhenTheRepliesRunOut) {
     EXPECT_EQ(run.out.find(R"j("event":"end")j"), std::string::npos);
 }
 
+// The profile question refuses "7" and then finds no reply left: the same stop, with the
+// refused reply in the transcript.
+TEST_F(DiagnoseTool, StopsWhenTheLastReplyIsRefusedByAProfileQuestion) {
+    const ToolRun run = diagnose("s\n7\n");
+    EXPECT_EQ(run.exitCode, 3);
+    EXPECT_NE(run.err.find("replies ran out"), std::string::npos) << run.err;
+    EXPECT_NE(run.out.find(R"j("reply":"7")j"), std::string::npos) << run.out;
+    EXPECT_EQ(run.out.find(R"j("event":"end")j"), std::string::npos);
+}
+
 TEST_F(DiagnoseTool, RefusesWhatTheFindingsScreenWouldNotAllow) {
     for (const auto& extra : std::vector<std::vector<std::string>>{
              {"--percent", "95"}, {"--percent", "abc"}, {"--value", "1"}, {"--value", "6"}}) {

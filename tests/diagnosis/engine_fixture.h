@@ -6,6 +6,7 @@
 #include "diagnosis/diagnosis_state.h"
 #include "diagnosis/prompter.h"
 #include "diagnosis/question_engine.h"
+#include "diagnosis/questioning_events.h"
 #include "kb/kb_index.h"
 #include "kb/knowledge_base.h"
 
@@ -150,14 +151,27 @@ class EngineTest : public ::testing::Test {
         buildCandidateFindingsList(state, kb, index);
     }
 
-    // Opens the screen and presses "&Go" with these replies.
+    // Opens the screen and presses "&Go" with these replies; `log` hears the run.
     QuestioningOutcome run(std::vector<std::optional<std::string>> replies) {
         prompter = ScriptedPrompter(std::move(replies));
+        log = QuestioningLog();
         QuestioningSession session(state, kb, index, prompter);
+        session.addListener(log);
         session.open();
         auto outcome = session.go();
         EXPECT_EQ(prompter.repliesLeft(), 0u) << "the run asked fewer questions than scripted";
         return outcome;
+    }
+
+    // The eliminations the run told, in order.
+    std::vector<SyndromeEliminated> eliminations() const {
+        std::vector<SyndromeEliminated> out;
+        for (const QuestioningEvent& event : log.events()) {
+            if (const auto* gone = std::get_if<SyndromeEliminated>(&event)) {
+                out.push_back(*gone);
+            }
+        }
+        return out;
     }
 
     int scoreOf(const std::string& name) const { return candidateNamed(name).score; }
@@ -199,6 +213,7 @@ class EngineTest : public ::testing::Test {
     KnowledgeBaseIndex index;
     DiagnosisState state;
     ScriptedPrompter prompter;
+    QuestioningLog log;
 };
 
 } // namespace velm::test

@@ -33,6 +33,10 @@ TEST_F(DuaneRule, YesRemovesDuaneAndTheAnswerGoesOnToTheFollowingCandidates) {
     EXPECT_EQ(messages[0], "I want to remove Duane from my list because:\r\n\r\nPatients with "
                            "Duane Syndrome\r\n\r\nShould not have Narrowing of the palpebral "
                            "fissure on adduction");
+    EXPECT_EQ(eliminations(), (std::vector<SyndromeEliminated>{
+                                  {"Duane", EliminationCause::ExcludedBy, 120002,
+                                   "Should not have Narrowing of the palpebral fissure on "
+                                   "adduction"}}));
     EXPECT_EQ(prompter.of(PromptEvent::Message)[0].title, "Expert System (VELM)");
     EXPECT_EQ(prompter.of(PromptEvent::Message)[0].icon, MessageIcon::Information);
     EXPECT_EQ(names(outcome).size(), 2u);
@@ -167,6 +171,10 @@ TEST_F(NeurofibromatosisTwo, MarkWaitsForTheNextAnswerAppliedToIt) {
     const auto messages = prompter.messages();
     ASSERT_EQ(messages.size(), 2u);
     EXPECT_NE(messages[0].find("Should not have finding 200011"), std::string::npos);
+    // Told with the finding that set the mark, not the one whose answer applied it.
+    EXPECT_EQ(eliminations(),
+              (std::vector<SyndromeEliminated>{
+                  {kNf2, EliminationCause::ExcludedBy, 200011, "Should not have finding 200011"}}));
     EXPECT_EQ(names(outcome), std::vector<std::string>{"Alpha"});
 }
 

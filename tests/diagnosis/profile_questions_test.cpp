@@ -52,6 +52,35 @@ TEST(ProfileGroups, PromptsEndAsTheirEntryLinesDo) {
               "skip\r\n\r\nEnter (1-3)");
 }
 
+// The report words a profile question and its options as the question's box does: each
+// group's box starts with its question and lists every option under its number.
+TEST(ProfileGroups, WordingIsTheOneTheBoxesShow) {
+    for (int g = 0; g < kProfileGroupCount; ++g) {
+        const auto id = static_cast<ProfileGroupId>(g);
+        const ProfileGroup& group = profileGroup(id);
+        const ProfileWording wording = profileWording(id);
+        SCOPED_TRACE(wording.question);
+        EXPECT_TRUE(group.prompt.starts_with(wording.question));
+        const std::string rest = group.prompt.substr(std::string(wording.question).size());
+        EXPECT_TRUE(rest.starts_with(": \r\n") || rest.starts_with("\r\n")) << rest;
+        ASSERT_EQ(static_cast<int>(wording.options.size()), group.skipOption());
+        std::size_t at = 0;
+        for (std::size_t k = 0; k < wording.options.size(); ++k) {
+            const std::string number = std::to_string(k + 1);
+            const std::string option = wording.options[k];
+            std::size_t found = group.prompt.find("\r\n" + number + ". " + option, at);
+            if (found == std::string::npos) {
+                found = group.prompt.find("\r\n[" + number + "] " + option, at);
+            }
+            ASSERT_NE(found, std::string::npos) << option;
+            at = group.prompt.find("\r\n", found + 2);
+            // Nothing but blanks after the option's name on its line.
+            const std::size_t nameEnd = group.prompt.find(option, found) + option.size();
+            EXPECT_EQ(group.prompt.find_first_not_of(' ', nameEnd), at) << option;
+        }
+    }
+}
+
 struct GroupCase {
     ProfileGroupId id;
     std::vector<FindingCode> codes;

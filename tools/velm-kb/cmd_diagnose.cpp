@@ -10,8 +10,8 @@
 #include "diagnosis/candidate_findings.h"
 #include "diagnosis/candidate_search.h"
 #include "diagnosis/consultation_report.h"
-#include "diagnosis/profile_questions.h"
 #include "diagnosis/question_engine.h"
+#include "diagnosis/questioning_events.h"
 #include "diagnosis/selection.h"
 #include "kb/kb_index.h"
 #include "kb/text_encoding.h"
@@ -50,19 +50,25 @@ std::string utf8(const std::string& windows1252) {
     return windows1252ToUtf8(windows1252);
 }
 
-bool isProfileQuestion(const std::string& title, const std::string& prompt) {
-    if (title != kProfileQuestionTitle) {
-        return false;
-    }
-    for (int g = 0; g < kProfileGroupCount; ++g) {
-        if (profileGroup(static_cast<ProfileGroupId>(g)).prompt == prompt) {
-            return true;
+std::string candidatesJson(const std::vector<DiagnosisCandidate>& candidates) {
+    std::string json = "[";
+    for (const auto& c : candidates) {
+        if (json.size() > 1) {
+            json += ',';
         }
+        json += JsonObject()
+                    .add("name", utf8(c.name))
+                    .add("score", c.score)
+                    .add("maximum", c.maximum)
+                    .add("percent", c.percent)
+                    .text();
     }
-    return false;
+    return json + "]";
 }
 
-class TranscriptPrompter : public Prompter {
+// Every box, display and watch-window write as the run shows it, and its end as the
+// engine tells it.
+class TranscriptPrompter : public Prompter, public QuestioningListener {
   public:
     TranscriptPrompter(std::deque<std::string> replies, std::ostream& out)
         : replies_(std::move(replies)), out_(out) {}
@@ -89,12 +95,6 @@ class TranscriptPrompter : public Prompter {
             line.addNull("reply");
         }
         out_ << line.text() << '\n';
-        // A profile question refuses Cancel and comes back: with no replies left it
-        // would come back forever.
-        if (!reply && replies_.empty() && isProfileQuestion(title, prompt)) {
-            throw EndlessQuestion("the replies ran out on a profile question, which is asked "
-                                  "again until it gets one of its options");
-        }
         return reply;
     }
 
@@ -120,6 +120,25 @@ class TranscriptPrompter : public Prompter {
 
     void writeWatch(const std::string& text) override {
         out_ << JsonObject().add("event", "watch").add("text", utf8(text)).text() << '\n';
+    }
+
+    void happened(const QuestioningEvent& event) override {
+        // A profile question refuses Cancel and comes back: with no replies left it
+        // would come back forever.
+        if (const auto* refused = std::get_if<ReplyRefused>(&event);
+            refused != nullptr && refused->profile && !refused->reply && replies_.empty()) {
+            throw EndlessQuestion("the replies ran out on a profile question, which is asked "
+                                  "again until it gets one of its options");
+        }
+        if (const auto* ended = std::get_if<QuestioningEnded>(&event)) {
+            out_ << JsonObject()
+                        .add("event", "end")
+                        .add("reason",
+                             ended->end == QuestioningEnd::Diagnosis ? "diagnosis" : "exit9")
+                        .addRaw("candidates", candidatesJson(ended->ranking))
+                        .text()
+                 << '\n';
+        }
     }
 
   private:
@@ -154,22 +173,6 @@ std::optional<int> wholeNumber(const std::string& text) {
         return std::nullopt;
     }
     return value;
-}
-
-std::string candidatesJson(const std::vector<DiagnosisCandidate>& candidates) {
-    std::string json = "[";
-    for (const auto& c : candidates) {
-        if (json.size() > 1) {
-            json += ',';
-        }
-        json += JsonObject()
-                    .add("name", utf8(c.name))
-                    .add("score", c.score)
-                    .add("maximum", c.maximum)
-                    .add("percent", c.percent)
-                    .text();
-    }
-    return json + "]";
 }
 
 constexpr const char* kUsage = "usage: velm-kb diagnose --kb FILE --select TEXT [--select TEXT "
@@ -263,23 +266,17 @@ int diagnose(const std::vector<std::string>& args, std::ostream& out, std::ostre
     const KnowledgeBaseIndex index(kb);
     buildCandidateFindingsList(state, kb, index);
 
-    ConsultationReport report = startConsultationReport(state);
-
     TranscriptPrompter transcript(replyLines(*replyBytes), out);
-    // The recorder passes every box on unchanged: the transcript is the same with a report.
-    ConsultationRecorder recorder(transcript);
-    QuestioningSession session(state, kb, index, recorder);
+    QuestioningLog log;
+    QuestioningSession session(state, kb, index, transcript);
+    session.addListener(transcript);
+    session.addListener(log);
     try {
         session.open();
-        const QuestioningOutcome outcome = session.go();
-        out << JsonObject()
-                   .add("event", "end")
-                   .add("reason", outcome.end == QuestioningEnd::Diagnosis ? "diagnosis" : "exit9")
-                   .addRaw("candidates", candidatesJson(outcome.candidates))
-                   .text()
-            << '\n';
+        session.go();
         if (reportFile) {
-            finishConsultationReport(report, recorder, outcome, consultationDateTimeNow());
+            const ConsultationReport report =
+                consultationReport(log.events(), consultationDateTimeNow());
             out.flush();
             if (!writeWholeFile(*reportFile, utf8(consultationReportText(report, kb)), err)) {
                 return kExitWriteFailed;

@@ -64,9 +64,9 @@ Ask::Ask(AppContext& context, QWidget* parent)
     prompter_ = std::make_unique<AskPrompter>(
         context.dialogs, AskDisplay{this, watchWindow_, syndromeField_, percentField_, valueField_,
                                     [this] { showDifferential(); }});
-    recorder_ = std::make_unique<ConsultationRecorder>(*prompter_);
     session_ = std::make_unique<QuestioningSession>(context.diagnosis, context.store.kb(),
-                                                    context.store.index(), *recorder_);
+                                                    context.store.index(), *prompter_);
+    session_->addListener(log_);
     session_->open();
     showDifferential();
 
@@ -171,8 +171,14 @@ void Ask::setupControls() {
 }
 
 void Ask::showDifferential() {
-    differential_->showRows(differentialRows(context().diagnosis.candidates,
-                                             prompter_->eliminations(), prompter_->asking()));
+    std::vector<Elimination> eliminations;
+    for (const QuestioningEvent& event : log_.events()) {
+        if (const auto* gone = std::get_if<SyndromeEliminated>(&event)) {
+            eliminations.push_back({gone->syndrome, gone->reason});
+        }
+    }
+    differential_->showRows(
+        differentialRows(context().diagnosis.candidates, eliminations, prompter_->asking()));
 }
 
 void Ask::setValueThreshold(int value) {
@@ -191,10 +197,9 @@ void Ask::startQuestioning() {
     goButton_->setEnabled(false);
     // The report of an earlier run stays available only until this one starts.
     context().lastConsultationReport.reset();
-    ConsultationReport report = startConsultationReport(context().diagnosis);
-    const QuestioningOutcome outcome = session_->go();
-    finishConsultationReport(report, *recorder_, outcome, consultationDateTimeNow());
-    context().lastConsultationReport = consultationReportText(report, context().store.kb());
+    session_->go();
+    context().lastConsultationReport = consultationReportText(
+        consultationReport(log_.events(), consultationDateTimeNow()), context().store.kb());
     // A diagnosis has reset the diagnosis state; the answer 9 leaves it. Both close.
     accept();
 }

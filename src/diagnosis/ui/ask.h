@@ -8,6 +8,7 @@
 #include "app/velm_screen.h"
 #include "diagnosis/consultation_report.h"
 #include "diagnosis/question_engine.h"
+#include "diagnosis/questioning_events.h"
 #include "diagnosis/ui/ask_prompter.h"
 
 #include <memory>
@@ -59,8 +60,8 @@ class Ask : public VelmScreen {
     DifferentialPanel* differential_ = nullptr;
 
     std::unique_ptr<AskPrompter> prompter_;
-    // Between the engine and the screen's prompter: what the run asked and concluded.
-    std::unique_ptr<ConsultationRecorder> recorder_;
+    // What the run asked and concluded: the differential's eliminations and the report.
+    QuestioningLog log_;
     std::unique_ptr<QuestioningSession> session_;
 };
 

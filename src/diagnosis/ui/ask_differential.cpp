@@ -1,7 +1,6 @@
 #include "diagnosis/ui/ask_differential.h"
 
 #include "app/kb_text.h"
-#include "diagnosis/consultation_report.h"
 #include "diagnosis/final_diagnosis.h"
 
 #include <algorithm>
@@ -41,15 +40,6 @@ std::vector<DifferentialRow> differentialRows(const std::vector<Candidate>& cand
         [](const DifferentialRow& a, const DifferentialRow& b) { return a.percent > b.percent; });
     live.insert(live.end(), gone.begin(), gone.end());
     return live;
-}
-
-bool readElimination(const std::string& message, Elimination& elimination) {
-    ConsultationElimination read;
-    if (!readEliminationMessage(message, read)) {
-        return false;
-    }
-    elimination = {std::move(read.syndrome), std::move(read.reason)};
-    return true;
 }
 
 DifferentialPanel::DifferentialPanel(QWidget* parent) : QListWidget(parent) {

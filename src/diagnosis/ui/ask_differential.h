@@ -32,10 +32,6 @@ std::vector<DifferentialRow> differentialRows(const std::vector<Candidate>& cand
                                               const std::vector<Elimination>& eliminations,
                                               const std::string& asking);
 
-// Reads the candidate's name and the reason from an elimination message; false for any
-// other message.
-bool readElimination(const std::string& message, Elimination& elimination);
-
 class DifferentialPanel : public QListWidget {
     Q_OBJECT
   public:

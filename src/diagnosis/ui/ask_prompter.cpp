@@ -26,10 +26,6 @@ std::optional<std::string> AskPrompter::ask(const std::string& prompt, const std
 }
 
 void AskPrompter::message(const std::string& text, const std::string& title, MessageIcon icon) {
-    Elimination elimination;
-    if (readElimination(text, elimination)) {
-        eliminations_.push_back(std::move(elimination));
-    }
     notify();
     dialogs_.message(display_.screen, displayText(text), displayText(title), MessageButtons::Ok,
                      icon);

@@ -4,10 +4,8 @@
 // screen's own controls.
 
 #include "diagnosis/prompter.h"
-#include "diagnosis/ui/ask_differential.h"
 
 #include <functional>
-#include <vector>
 
 class QPlainTextEdit;
 class QPushButton;
@@ -40,15 +38,12 @@ class AskPrompter : public Prompter {
     // The window is only seen when a box opens, so intermediate writes can be skipped.
     bool wantsEveryWatchWrite() const override { return false; }
 
-    // The candidates eliminated so far in this run, with the reasons given.
-    const std::vector<Elimination>& eliminations() const { return eliminations_; }
     // The candidate the latest question was put for.
     const std::string& asking() const { return asking_; }
 
   private:
     void notify() const;
 
-    std::vector<Elimination> eliminations_;
     std::string asking_;
     Dialogs& dialogs_;
     AskDisplay display_;

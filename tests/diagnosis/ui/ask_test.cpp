@@ -33,7 +33,6 @@ class AskTest : public QObject {
     void differentialFollowsTheAnswers();
     void differentialRowsSortAndStrike_data();
     void differentialRowsSortAndStrike();
-    void eliminationMessagesAreRead();
 
   private:
     // Goes to compute with Ectopia lentis and Cataract: Marfan and Weill-Marchesani.
@@ -367,17 +366,6 @@ void AskTest::differentialRowsSortAndStrike() {
                           .arg(int(row.asking)));
     }
     QCOMPARE(got, expected);
-}
-
-void AskTest::eliminationMessagesAreRead() {
-    Elimination e;
-    QVERIFY(readElimination("I want to remove Marfan from my list because:\r\n\r\nPatients "
-                            "with Marfan Syndrome\r\n\r\nShould not have Myopia",
-                            e));
-    QCOMPARE(QString::fromStdString(e.name), QStringLiteral("Marfan"));
-    QCOMPARE(QString::fromStdString(e.reason), QStringLiteral("Should not have Myopia"));
-    QVERIFY(!readElimination("INCORRECT ENTERY...\r\n[Entery Should Be Between +1 and -1]", e));
-    QVERIFY(!readElimination("I want to remove Marfan", e));
 }
 
 VELM_QTEST_MAIN(AskTest)
