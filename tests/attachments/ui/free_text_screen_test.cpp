@@ -7,9 +7,9 @@
 #include "attachments/ui/attachment_screens.h"
 #include "attachments_screen_support.h"
 
+#include "app/richtext/rich_text_box.h"
 #include "kb/database_cipher.h"
 #include "kb/file_bytes.h"
-#include "rich_text_box.h"
 #include "support/file_size_limit.h"
 
 #include <QAction>
