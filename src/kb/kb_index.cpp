@@ -27,8 +27,20 @@ std::vector<std::vector<int>> rowsBearing(const KnowledgeBase& kb,
                                           std::span<const std::string> names) {
     assert(std::is_sorted(names.begin(), names.end()));
     std::vector<std::vector<int>> rows(names.size());
+    // Most rows bear a name of another length than every one looked for.
+    std::size_t longest = 0;
+    for (const std::string& name : names) {
+        longest = std::max(longest, name.size());
+    }
+    std::vector<bool> lengthSought(longest + 1, false);
+    for (const std::string& name : names) {
+        lengthSought[name.size()] = true;
+    }
     for (int row = 1; row <= kb.syndromeCount(); ++row) {
         const std::string& name = kb.syndrome(row).name;
+        if (name.size() > longest || !lengthSought[name.size()]) {
+            continue;
+        }
         const auto it = std::lower_bound(names.begin(), names.end(), name);
         if (it != names.end() && *it == name) {
             rows[static_cast<std::size_t>(it - names.begin())].push_back(row);

@@ -72,10 +72,9 @@ BinarySearchResult BinarySearch(const KnowledgeBase& kb, const std::string& name
 }
 
 int Insertionsort(KnowledgeBase& kb, const std::string& name) {
-    const std::string wanted = upperCase1252(name);
     int r = kb.syndromeCount() + 1;
     for (int row = 1; row <= kb.syndromeCount(); ++row) {
-        if (upperCase1252(kb.syndrome(row).name) >= wanted) {
+        if (compareUpperCase1252(kb.syndrome(row).name, name) >= 0) {
             r = row;
             break;
         }

@@ -1,5 +1,6 @@
 #include "kb/text_encoding.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 
@@ -121,23 +122,43 @@ std::string utf8ToWindows1252(std::string_view text) {
     return out;
 }
 
+namespace {
+unsigned char upperByte(char ch) {
+    const auto byte = static_cast<unsigned char>(ch);
+    if (byte >= 'a' && byte <= 'z') {
+        return byte - 0x20;
+    }
+    if (byte >= 0xE0 && byte <= 0xFE && byte != 0xF7) {
+        return byte - 0x20; // à..þ to À..Þ, keeping ÷
+    }
+    if (byte == 0x9A || byte == 0x9C || byte == 0x9E) {
+        return byte - 0x10; // š œ ž to Š Œ Ž
+    }
+    if (byte == 0xFF) {
+        return 0x9F; // ÿ to Ÿ
+    }
+    return byte;
+}
+} // namespace
+
 std::string upperCase1252(std::string_view text) {
     std::string out(text);
     for (char& ch : out) {
-        const auto byte = static_cast<unsigned char>(ch);
-        unsigned char upper = byte;
-        if (byte >= 'a' && byte <= 'z') {
-            upper = byte - 0x20;
-        } else if (byte >= 0xE0 && byte <= 0xFE && byte != 0xF7) {
-            upper = byte - 0x20; // à..þ to À..Þ, keeping ÷
-        } else if (byte == 0x9A || byte == 0x9C || byte == 0x9E) {
-            upper = byte - 0x10; // š œ ž to Š Œ Ž
-        } else if (byte == 0xFF) {
-            upper = 0x9F; // ÿ to Ÿ
-        }
-        ch = static_cast<char>(upper);
+        ch = static_cast<char>(upperByte(ch));
     }
     return out;
+}
+
+int compareUpperCase1252(std::string_view a, std::string_view b) {
+    const std::size_t common = std::min(a.size(), b.size());
+    for (std::size_t i = 0; i < common; ++i) {
+        const unsigned char x = upperByte(a[i]);
+        const unsigned char y = upperByte(b[i]);
+        if (x != y) {
+            return x < y ? -1 : 1;
+        }
+    }
+    return a.size() < b.size() ? -1 : a.size() > b.size() ? 1 : 0;
 }
 
 } // namespace velm

@@ -14,5 +14,8 @@ std::string utf8ToWindows1252(std::string_view text);
 
 // Upper case in Windows-1252 (letters a-z and the accented letters), for sorting.
 std::string upperCase1252(std::string_view text);
+// The order of upperCase1252(a) and upperCase1252(b) as compare() gives it (bytes
+// unsigned), without building either upper-case copy.
+int compareUpperCase1252(std::string_view a, std::string_view b);
 
 } // namespace velm

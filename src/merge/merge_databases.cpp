@@ -404,6 +404,119 @@ DictionaryMerge CompareSS(const std::vector<Finding>& first, const std::vector<F
     return out;
 }
 
+namespace {
+
+// The first database's syndromes, each combined with the second's of the same name, into
+// `pool`; the names of the first go to `firstNames`. Answers why the merge is refused,
+// empty when it is not.
+std::string combineFirstSyndromes(const KnowledgeBase& first, const KnowledgeBase& second,
+                                  const CodeMap& codes, MergedDatabase& merged,
+                                  std::vector<Syndrome>& pool,
+                                  std::unordered_set<std::string_view>& firstNames) {
+    std::unordered_map<std::string_view, int> secondByName;
+    secondByName.reserve(second.syndromes.size());
+    for (int j = 0; j < second.syndromeCount(); ++j) {
+        secondByName.try_emplace(second.syndromes[static_cast<std::size_t>(j)].name, j);
+    }
+    firstNames.reserve(first.syndromes.size());
+    BlockCodes held;
+    for (const Syndrome& s : first.syndromes) {
+        firstNames.insert(s.name);
+        Syndrome& m = pool.emplace_back(copiedFromFirst(s));
+        const auto match = secondByName.find(s.name);
+        if (match == secondByName.end()) {
+            continue;
+        }
+        ++merged.combined;
+        std::string refusal = CombineSynData(
+            m, second.syndromes[static_cast<std::size_t>(match->second)], codes, held);
+        if (refusal.empty()) {
+            refusal = weightTotalProblem(m, first.codeScale);
+        }
+        if (!refusal.empty()) {
+            return refusal;
+        }
+    }
+    return {};
+}
+
+// The rows of the second database's syndromes that the first lacks, each name once; their
+// names go to `merged.newSyndromes`.
+std::vector<int> rowsOfNewSyndromes(const KnowledgeBase& second,
+                                    const std::unordered_set<std::string_view>& firstNames,
+                                    MergedDatabase& merged) {
+    std::vector<int> newRows;
+    std::unordered_set<std::string_view> taken;
+    for (int j = 0; j < second.syndromeCount(); ++j) {
+        const std::string& name = second.syndromes[static_cast<std::size_t>(j)].name;
+        if (firstNames.count(name) == 0 && taken.insert(name).second) {
+            newRows.push_back(j);
+            merged.newSyndromes.push_back(name);
+        }
+    }
+    return newRows;
+}
+
+// Puts the second database's new syndromes (`newRows`) among the first's in `pool` and
+// the whole list into `merged`. Each new name goes before the first name that is greater
+// or equal, upper-cased, which leaves the other names where they are. While the names
+// are in order that place is found by bisection. Answers why the merge is refused, empty
+// when it is not.
+std::string placeNewSyndromes(const KnowledgeBase& first, const KnowledgeBase& second,
+                              const std::vector<int>& newRows, const CodeMap& codes,
+                              std::vector<Syndrome>& pool, MergedDatabase& merged) {
+    std::vector<std::string> keys;
+    if (!newRows.empty()) {
+        keys.reserve(pool.size() + newRows.size());
+        for (const Syndrome& s : pool) {
+            keys.push_back(upperCase1252(s.name));
+        }
+    }
+    std::vector<int> order(pool.size());
+    for (std::size_t i = 0; i < order.size(); ++i) {
+        order[i] = static_cast<int>(i);
+    }
+    const bool sorted = std::is_sorted(keys.begin(), keys.end());
+    for (const int j : newRows) {
+        Syndrome taken = takenFromSecond(second.syndromes[static_cast<std::size_t>(j)], codes);
+        if (std::string problem = weightTotalProblem(taken, first.codeScale); !problem.empty()) {
+            return problem;
+        }
+        std::string key = upperCase1252(taken.name);
+        const auto before = [&](int id) { return keys[static_cast<std::size_t>(id)] < key; };
+        const auto place = sorted ? std::partition_point(order.begin(), order.end(), before)
+                                  : std::find_if_not(order.begin(), order.end(), before);
+        order.insert(place, static_cast<int>(pool.size()));
+        keys.push_back(std::move(key));
+        pool.push_back(std::move(taken));
+    }
+    merged.kb.syndromes.reserve(pool.size());
+    for (const int id : order) {
+        merged.kb.syndromes.push_back(std::move(pool[static_cast<std::size_t>(id)]));
+    }
+    return {};
+}
+
+// The first's change log, then the second's entries that match none of the first's on
+// syndrome name, date and user name (the computer name is not compared).
+void mergeChangeLogs(const KnowledgeBase& first, const KnowledgeBase& second,
+                     MergedDatabase& merged) {
+    merged.kb.changeLog = first.changeLog;
+    std::unordered_set<std::string> logged;
+    logged.reserve(first.changeLog.size());
+    for (const ChangeLogEntry& e : first.changeLog) {
+        logged.insert(changeLogKey(e));
+    }
+    for (const ChangeLogEntry& e : second.changeLog) {
+        if (logged.count(changeLogKey(e)) == 0) {
+            merged.kb.changeLog.push_back(e);
+            ++merged.changeLogAdded;
+        }
+    }
+}
+
+} // namespace
+
 MergeOutcome mergeDatabases(const KnowledgeBase& first, const KnowledgeBase& second) {
     MergeOutcome outcome;
     MergedDatabase merged;
@@ -420,48 +533,15 @@ MergeOutcome mergeDatabases(const KnowledgeBase& first, const KnowledgeBase& sec
     merged.kb.dictionary = std::move(dictionary.dictionary);
     merged.newFindings = std::move(dictionary.newFindings);
 
-    // Syndromes: the first database's, each combined with the second's of the same name.
-    std::unordered_map<std::string_view, int> secondByName;
-    secondByName.reserve(second.syndromes.size());
-    for (int j = 0; j < second.syndromeCount(); ++j) {
-        secondByName.try_emplace(second.syndromes[static_cast<std::size_t>(j)].name, j);
-    }
-    std::unordered_set<std::string_view> firstNames;
-    firstNames.reserve(first.syndromes.size());
     std::vector<Syndrome> pool;
     pool.reserve(first.syndromes.size() + second.syndromes.size());
-    BlockCodes held;
-    for (const Syndrome& s : first.syndromes) {
-        firstNames.insert(s.name);
-        Syndrome& m = pool.emplace_back(copiedFromFirst(s));
-        const auto match = secondByName.find(s.name);
-        if (match == secondByName.end()) {
-            continue;
-        }
-        ++merged.combined;
-        std::string refusal = CombineSynData(
-            m, second.syndromes[static_cast<std::size_t>(match->second)], codes, held);
-        if (refusal.empty()) {
-            refusal = weightTotalProblem(m, first.codeScale);
-        }
-        if (!refusal.empty()) {
-            outcome.refusal = std::move(refusal);
-            return outcome;
-        }
+    std::unordered_set<std::string_view> firstNames;
+    if (std::string refusal = combineFirstSyndromes(first, second, codes, merged, pool, firstNames);
+        !refusal.empty()) {
+        outcome.refusal = std::move(refusal);
+        return outcome;
     }
-
-    // The second database's syndromes that the first lacks, each name once.
-    std::vector<int> newRows;
-    {
-        std::unordered_set<std::string_view> taken;
-        for (int j = 0; j < second.syndromeCount(); ++j) {
-            const std::string& name = second.syndromes[static_cast<std::size_t>(j)].name;
-            if (firstNames.count(name) == 0 && taken.insert(name).second) {
-                newRows.push_back(j);
-                merged.newSyndromes.push_back(name);
-            }
-        }
-    }
+    const std::vector<int> newRows = rowsOfNewSyndromes(second, firstNames, merged);
     const std::size_t total = first.syndromes.size() + newRows.size();
     if (total > static_cast<std::size_t>(kMaxSyndromes)) {
         outcome.refusal = "The merged database would have " + std::to_string(total) +
@@ -469,55 +549,12 @@ MergeOutcome mergeDatabases(const KnowledgeBase& first, const KnowledgeBase& sec
                           "merged.";
         return outcome;
     }
-
-    // Each new name goes before the first name that is greater or equal, upper-cased,
-    // which leaves the other names where they are. While the names are in order that
-    // place is found by bisection.
-    std::vector<std::string> keys;
-    if (!newRows.empty()) {
-        keys.reserve(total);
-        for (const Syndrome& s : pool) {
-            keys.push_back(upperCase1252(s.name));
-        }
+    if (std::string refusal = placeNewSyndromes(first, second, newRows, codes, pool, merged);
+        !refusal.empty()) {
+        outcome.refusal = std::move(refusal);
+        return outcome;
     }
-    std::vector<int> order(pool.size());
-    for (std::size_t i = 0; i < order.size(); ++i) {
-        order[i] = static_cast<int>(i);
-    }
-    const bool sorted = std::is_sorted(keys.begin(), keys.end());
-    for (const int j : newRows) {
-        Syndrome taken = takenFromSecond(second.syndromes[static_cast<std::size_t>(j)], codes);
-        if (std::string problem = weightTotalProblem(taken, first.codeScale); !problem.empty()) {
-            outcome.refusal = std::move(problem);
-            return outcome;
-        }
-        std::string key = upperCase1252(taken.name);
-        const auto before = [&](int id) { return keys[static_cast<std::size_t>(id)] < key; };
-        const auto place = sorted ? std::partition_point(order.begin(), order.end(), before)
-                                  : std::find_if_not(order.begin(), order.end(), before);
-        order.insert(place, static_cast<int>(pool.size()));
-        keys.push_back(std::move(key));
-        pool.push_back(std::move(taken));
-    }
-    merged.kb.syndromes.reserve(pool.size());
-    for (const int id : order) {
-        merged.kb.syndromes.push_back(std::move(pool[static_cast<std::size_t>(id)]));
-    }
-
-    // Change logs: the second's entries that match none of the first's on syndrome name,
-    // date and user name (the computer name is not compared).
-    merged.kb.changeLog = first.changeLog;
-    std::unordered_set<std::string> logged;
-    logged.reserve(first.changeLog.size());
-    for (const ChangeLogEntry& e : first.changeLog) {
-        logged.insert(changeLogKey(e));
-    }
-    for (const ChangeLogEntry& e : second.changeLog) {
-        if (logged.count(changeLogKey(e)) == 0) {
-            merged.kb.changeLog.push_back(e);
-            ++merged.changeLogAdded;
-        }
-    }
+    mergeChangeLogs(first, second, merged);
 
     outcome.merged = std::move(merged);
     return outcome;

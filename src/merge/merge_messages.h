@@ -32,6 +32,11 @@ inline constexpr std::string_view kMergedSavedAsPrefix =
     "The merged database is saved as default database 'expert.txt'\r"
     "The old database is saved as: ";
 inline constexpr std::string_view kErrorInSavingFile = "Error in Saving file";
+// The merged file was saved but could not be loaded back to work on.
+inline constexpr std::string_view kMergedDatabaseNotAdopted =
+    "The merged database could not be read back from 'expert.txt', so the program goes on "
+    "with the database it started with; the merged file is kept as a backup before the next "
+    "save. Restart VELM to work on the merged database.";
 
 // The database in memory cannot take part in a merge.
 inline constexpr std::string_view kMemoryNotLoadedMessage =

@@ -7,12 +7,12 @@
 namespace velm {
 
 namespace {
-MergeBox box(std::string_view text) {
-    return MergeBox{std::string(text), {}, false};
+Message box(std::string_view text) {
+    return Message{std::string(text), {}, MessageButtons::Ok, MessageIcon::None};
 }
 } // namespace
 
-std::optional<MergeBox> MergeSession::memoryRefusal() const {
+std::optional<Message> MergeSession::memoryRefusal() const {
     if (!memoryLoaded_) {
         return box(kMemoryNotLoadedMessage);
     }
@@ -22,26 +22,27 @@ std::optional<MergeBox> MergeSession::memoryRefusal() const {
     return std::nullopt;
 }
 
-MergeBox MergeSession::loadChosenFile(const std::filesystem::path& file, std::string_view key) {
+Message MergeSession::loadChosenFile(const std::filesystem::path& file, std::string_view key) {
     loaded_ = false;
     return afterLoad(loadSecondDatabase(file, key));
 }
 
-MergeBox MergeSession::loadChosenBytes(std::string_view fileBytes, std::string_view key) {
+Message MergeSession::loadChosenBytes(std::string_view fileBytes, std::string_view key) {
     loaded_ = false;
     return afterLoad(readSecondDatabase(fileBytes, key));
 }
 
-MergeBox MergeSession::afterLoad(SecondDatabase loaded) {
+Message MergeSession::afterLoad(SecondDatabase loaded) {
     if (!loaded.ok()) {
         return box(secondDatabaseMessage(loaded.status));
     }
     second_ = std::move(loaded.kb);
     loaded_ = true;
-    return MergeBox{std::string(kMergeQuestion), std::string(kMergeQuestionTitle), true};
+    return Message{std::string(kMergeQuestion), std::string(kMergeQuestionTitle),
+                   MessageButtons::YesNo, MessageIcon::None};
 }
 
-MergeBox MergeSession::mergeLoaded() {
+Message MergeSession::mergeLoaded() {
     if (!loaded_) {
         return box(kMergeFirstMessage);
     }
@@ -53,8 +54,8 @@ MergeBox MergeSession::mergeLoaded() {
     return box(kDatabasesMergedMessage);
 }
 
-std::vector<MergeBox> MergeSession::save(const std::filesystem::path& programDir,
-                                         std::string_view key, MergedDatabaseState& state) {
+std::vector<Message> MergeSession::save(const std::filesystem::path& programDir,
+                                        std::string_view key, MergedDatabaseState& state) {
     if (!result_) {
         return {box(kMergeFirstMessage)};
     }
@@ -68,6 +69,30 @@ std::vector<MergeBox> MergeSession::save(const std::filesystem::path& programDir
     state.lastBackup = saved.backup;
     return {box(kMergedDatabaseSavedMessage),
             box(std::string(kMergedSavedAsPrefix) + utf8ToWindows1252(saved.backup.string()))};
+}
+
+std::vector<Message> MergeSession::saveAndAdopt(const std::filesystem::path& programDir,
+                                                std::string_view key, MergedDatabaseState& state,
+                                                KnowledgeBaseStore& store,
+                                                LoadStatus& databaseStatus) {
+    // The state notes a merged file this save writes; only then is there one to adopt.
+    state.awaitingBackup = false;
+    std::vector<Message> boxes = save(programDir, key, state);
+    if (!state.awaitingBackup) {
+        return boxes;
+    }
+    LoadOutcome saved = loadDatabaseFile(programDir / "expert.txt", key);
+    if (!saved.ok()) {
+        boxes.push_back(Message{std::string(kMergedDatabaseNotAdopted),
+                                {},
+                                MessageButtons::Ok,
+                                MessageIcon::Exclamation});
+        return boxes;
+    }
+    store.replace(std::move(saved.kb));
+    databaseStatus = LoadStatus::Loaded;
+    state.awaitingBackup = false;
+    return boxes;
 }
 
 } // namespace velm

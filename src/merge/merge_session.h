@@ -1,9 +1,13 @@
 #pragma once
 // What the merge screen does, without the screen: the state of one opening of it (the
 // second database loaded, the last merge), and the boxes each step shows. The database
-// in memory is only read; every merge starts again from it.
+// in memory is only read while merging; every merge starts again from it. Once a merge
+// is saved, the program works on the saved file (saveAndAdopt).
 
+#include "kb/database_loader.h"
 #include "kb/knowledge_base.h"
+#include "kb/knowledge_base_store.h"
+#include "kb/message.h"
 #include "merge/merge_databases.h"
 #include "merge/merged_save.h"
 #include "merge/second_database.h"
@@ -16,15 +20,6 @@
 
 namespace velm {
 
-// One message box: its exact text and title, in the database's character set; a Yes/No question
-// when `question` is set.
-struct MergeBox {
-    std::string text;
-    std::string title;
-    bool question = false;
-    bool operator==(const MergeBox&) const = default;
-};
-
 class MergeSession {
   public:
     // `memoryLoaded`: whether expert.txt loaded whole at start-up.
@@ -33,27 +28,36 @@ class MergeSession {
 
     // Before a file is chosen: the box that refuses when the database in memory cannot
     // take part in a merge (it did not load, or it has the five-digit codes).
-    std::optional<MergeBox> memoryRefusal() const;
+    std::optional<Message> memoryRefusal() const;
 
     // Loads the chosen file. Answers the question to put when it loaded, or the box that
     // says why not (and the last merge stays as it was).
-    MergeBox loadChosenFile(const std::filesystem::path& file, std::string_view key);
-    MergeBox loadChosenBytes(std::string_view fileBytes, std::string_view key);
+    Message loadChosenFile(const std::filesystem::path& file, std::string_view key);
+    Message loadChosenBytes(std::string_view fileBytes, std::string_view key);
     bool loaded() const { return loaded_; }
 
     // After Yes: merges the loaded database with the one in memory. A refused merge
     // leaves the last merge as it was.
-    MergeBox mergeLoaded();
+    Message mergeLoaded();
     bool merged() const { return result_.has_value(); }
     const MergedDatabase* result() const { return result_ ? &*result_ : nullptr; }
 
     // "&Save Merged Database": the boxes to show, in order. A saved merge is recorded
     // in `state`, so that a later save of the run keeps it.
-    std::vector<MergeBox> save(const std::filesystem::path& programDir, std::string_view key,
-                               MergedDatabaseState& state);
+    std::vector<Message> save(const std::filesystem::path& programDir, std::string_view key,
+                              MergedDatabaseState& state);
+
+    // The same save; then the program works on the merged database: the saved expert.txt
+    // is loaded back into `store` (indexes rebuilt, nothing unsaved, `databaseStatus`
+    // Loaded), so that every later save builds on it instead of writing the old tables
+    // over it. When it cannot be read back, the old tables stay, the merged file waits to
+    // be kept as a backup before the next save, and a last box says so.
+    std::vector<Message> saveAndAdopt(const std::filesystem::path& programDir, std::string_view key,
+                                      MergedDatabaseState& state, KnowledgeBaseStore& store,
+                                      LoadStatus& databaseStatus);
 
   private:
-    MergeBox afterLoad(SecondDatabase loaded);
+    Message afterLoad(SecondDatabase loaded);
 
     const KnowledgeBase& memory_;
     bool memoryLoaded_;

@@ -9,6 +9,7 @@
 
 #include "app/qt_dialogs.h"
 #include "program/main_form.h"
+#include "qtest_group.h"
 #include "real_display.h"
 
 #include "app/app_context.h"
@@ -371,7 +372,7 @@ void KeyboardJourneyTest::leavingTheFreeTextWithoutSavingGivesTheKeyboardBack() 
     QVERIFY2(journey.failure().isEmpty(), qPrintable(journey.failure()));
 }
 
-int main(int argc, char** argv) {
+VELM_QTEST_OWN_MAIN(int argc, char** argv) {
     RealDisplay display;
     if (!display.started()) {
         return RealDisplay::kSkipped;

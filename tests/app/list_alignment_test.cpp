@@ -7,6 +7,7 @@
 #include "diagnosis/ui/viewitems.h"
 #include "editing/ui/itemedit.h"
 #include "editing/ui/viewsyndromes.h"
+#include "qtest_group.h"
 #include "screen_geometry.h"
 #include "scripted_dialogs.h"
 #include "support/large_database.h"
@@ -247,5 +248,5 @@ void ListAlignmentTest::listsMoveAsOne() {
     }
 }
 
-QTEST_MAIN(ListAlignmentTest)
+VELM_QTEST_MAIN(ListAlignmentTest)
 #include "list_alignment_test.moc"

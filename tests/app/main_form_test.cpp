@@ -9,6 +9,7 @@
 #include "modal_watcher.h"
 #include "program/main_form.h"
 #include "program/tile_background.h"
+#include "qtest_group.h"
 #include "scripted_dialogs.h"
 
 #include <QAction>
@@ -519,5 +520,5 @@ void MainFormTest::resizeReCentresAboveTheMiddleOfTheDisplay() {
     }
 }
 
-QTEST_MAIN(MainFormTest)
+VELM_QTEST_MAIN(MainFormTest)
 #include "main_form_test.moc"

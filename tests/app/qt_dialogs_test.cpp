@@ -1,4 +1,5 @@
 #include "app/qt_dialogs.h"
+#include "qtest_group.h"
 
 #include "screen_geometry.h"
 
@@ -319,7 +320,7 @@ void QtDialogsTest::boxesKeepClearOfTheFieldsTheyAskAbout() {
     QCOMPARE(coversWindow, windowCovered);
 }
 
-int main(int argc, char** argv) {
+VELM_QTEST_OWN_MAIN(int argc, char** argv) {
     test::useTestDisplay();
     QApplication app(argc, argv);
     QtDialogsTest test;

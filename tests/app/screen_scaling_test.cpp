@@ -3,6 +3,7 @@
 #include "app/screen_scaling.h"
 #include "app/twips.h"
 #include "app/velm_screen.h"
+#include "qtest_group.h"
 #include "scripted_dialogs.h"
 
 #include <QLabel>
@@ -255,5 +256,5 @@ void ScreenScalingTest::layoutTablePlacesByWholePercents() {
     QCOMPARE(table.controlRecordCount(), 4);
 }
 
-QTEST_MAIN(ScreenScalingTest)
+VELM_QTEST_MAIN(ScreenScalingTest)
 #include "screen_scaling_test.moc"

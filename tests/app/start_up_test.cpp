@@ -3,6 +3,7 @@
 #include "kb/about_text.h"
 #include "kb/database_cipher.h"
 #include "kb/keys.h"
+#include "qtest_group.h"
 #include "scripted_dialogs.h"
 
 #include <QTemporaryDir>
@@ -176,5 +177,5 @@ void StartUpTest::aGoodDatabaseIsLoadedAndTheStateReset() {
     QCOMPARE(context.helpFile, home / "VELM.chm");
 }
 
-QTEST_MAIN(StartUpTest)
+VELM_QTEST_MAIN(StartUpTest)
 #include "start_up_test.moc"

@@ -1,6 +1,7 @@
 #include "app/app_context.h"
 #include "app/app_reset.h"
 #include "app/velm_screen.h"
+#include "qtest_group.h"
 #include "scripted_dialogs.h"
 
 #include <QTemporaryDir>
@@ -107,5 +108,5 @@ void VelmScreenTest::aDamagedHelpFileIsReported() {
 #endif
 }
 
-QTEST_MAIN(VelmScreenTest)
+VELM_QTEST_MAIN(VelmScreenTest)
 #include "velm_screen_test.moc"

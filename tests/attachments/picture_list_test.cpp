@@ -1,7 +1,10 @@
 // A syndrome's picture list: the lists and texts the viewer shows, the changes of the
 // picture column through the store, and the presence check.
 
+#include "attachments/picture_add.h"
 #include "attachments/picture_list.h"
+#include "attachments/picture_names.h"
+#include "kb/keys.h"
 
 #include "support/kb_test_support.h"
 
@@ -127,6 +130,51 @@ TEST(PictureList, TellsWhichOtherSyndromeShowsAFile) {
     EXPECT_EQ(otherSyndromeShowing(kb, 1, "shared.jpg"), 2);
     EXPECT_EQ(otherSyndromeShowing(kb, 2, "shared.jpg"), 1);
     EXPECT_EQ(otherSyndromeShowing(kb, 1, "own.jpg"), 0);
+}
+
+// Adding the shown picture: what is refused changes nothing (no file, no entry); a copy
+// and a file already in the directory both end the list with the typed name, the shown
+// file's extension kept when the typed name has none.
+TEST(PictureAdd, CopiesOrListsAndRefusesWhatCannotBeAdded) {
+    TempDir program;
+    fs::create_directory(program / "Pictures");
+    writeFile(program / "source.jpg", std::string(100, 'p'));
+    writeFile(program / "Pictures" / "there.jpg", "already");
+    const PicturesDirectory dir = PicturesDirectory::find(program.path());
+    const struct {
+        const char* typed;
+        bool added;
+        const char* entry;
+        std::string message;
+    } cases[] = {
+        {"../escape.jpg", false, "", unsafeNameRefusal("../escape.jpg")},
+        {"listed.jpg", false, "",
+         "This picture file alreday exists in this syndrome pictures list"},
+        {"fundus", true, "fundus.jpg",
+         "File copied to the VELM pictures directory\rand added to this syndrome pictures list."},
+        {"there.jpg", true, "there.jpg",
+         "This file already exits in the VELM pictures directory\rbut will be added to this "
+         "syndrome pictures list."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        KnowledgeBaseStore store(kbWithPictures({"listed.jpg*legend"}));
+        const PictureAddOutcome outcome = addSyndromePicture(store, 1, dir, program / "source.jpg",
+                                                             "source.jpg", c.typed, pictureKey());
+        EXPECT_EQ(outcome.message, c.message);
+        EXPECT_EQ(outcome.added, c.added);
+        EXPECT_EQ(store.hasUnsavedChanges(), c.added);
+        std::vector<std::string> entries{"listed.jpg*legend"};
+        if (c.added) {
+            entries.emplace_back(c.entry);
+            EXPECT_EQ(outcome.name, c.entry);
+            EXPECT_EQ(outcome.pictureEnd, 4);
+            EXPECT_EQ(dir.lookup(c.entry).status, PictureFileStatus::Present);
+        }
+        EXPECT_EQ(store.kb().syndrome(1).pictureEntries(), entries);
+    }
+    EXPECT_FALSE(fs::exists(program / "escape.jpg"));
+    EXPECT_EQ(test::readFile(program / "Pictures" / "there.jpg"), "already");
 }
 
 } // namespace

@@ -95,5 +95,24 @@ TEST(TextEncodingTest, UpperCaseChangesOnlyTheLetters) {
     EXPECT_EQ(changed, 26 + 30 + 4); // a-z, 0xE0..0xFE without 0xF7, and 9A 9C 9E FF
 }
 
+// The sorting comparison must order every pair as the upper-case copies do: every
+// pair of single bytes, then prefixes, case-only differences and bytes above 0x7F.
+TEST(TextEncodingTest, UpperCaseComparisonOrdersAsTheUpperCaseCopies) {
+    const auto sign = [](int v) { return (v > 0) - (v < 0); };
+    std::vector<std::string> texts = {"",     "a",         "A",         "ab",   "aB",
+                                      "abc",  "\xE9t\xE9", "\xC9T\xC9", "\xFF", "\x9F",
+                                      "\xF7", "\xD7",      "zebra",     "Zeb",  "Lowe syndrome"};
+    for (int i = 0; i < 256; ++i) {
+        texts.emplace_back(1, static_cast<char>(i));
+    }
+    for (const std::string& a : texts) {
+        for (const std::string& b : texts) {
+            ASSERT_EQ(sign(compareUpperCase1252(a, b)),
+                      sign(upperCase1252(a).compare(upperCase1252(b))))
+                << '"' << a << "\" vs \"" << b << '"';
+        }
+    }
+}
+
 } // namespace
 } // namespace velm

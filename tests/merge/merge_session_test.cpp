@@ -20,14 +20,14 @@ std::string sealed(const std::string& plain) {
     return sealEnvelope(plain, databaseKey());
 }
 
-MergeBox plainBox(const std::string& text) {
-    return MergeBox{text, "", false};
+Message plainBox(const std::string& text) {
+    return Message{text, "", MessageButtons::Ok, MessageIcon::None};
 }
 
-const MergeBox kQuestion{
+const Message kQuestion{
     "Merge the database you have just loaded with the one in memory?\r\rPress YES to merge, NO "
     "to exit.\r\r",
-    "VELM - Merge Databases", true};
+    "VELM - Merge Databases", MessageButtons::YesNo, MessageIcon::None};
 
 TEST(MergeSession, LoadMergeAndSaveShowTheirBoxes) {
     TempDir dir;
@@ -39,7 +39,7 @@ TEST(MergeSession, LoadMergeAndSaveShowTheirBoxes) {
 
     EXPECT_EQ(session.memoryRefusal(), std::nullopt);
     EXPECT_EQ(session.save(dir.path(), databaseKey(), state),
-              std::vector<MergeBox>{plainBox("Please load and merge a second database first")});
+              std::vector<Message>{plainBox("Please load and merge a second database first")});
     EXPECT_EQ(session.loadChosenFile(dir / "other.txt", databaseKey()), kQuestion);
     EXPECT_TRUE(session.loaded());
     EXPECT_FALSE(session.merged());
@@ -49,13 +49,13 @@ TEST(MergeSession, LoadMergeAndSaveShowTheirBoxes) {
     EXPECT_EQ(session.mergeLoaded(), plainBox("The 2 databases are merged..."));
     EXPECT_TRUE(session.merged());
 
-    const std::vector<MergeBox> saved = session.save(dir.path(), databaseKey(), state);
+    const std::vector<Message> saved = session.save(dir.path(), databaseKey(), state);
     const std::string backup = fs::absolute(dir / "expert.bk1").string();
     EXPECT_EQ(saved,
-              (std::vector<MergeBox>{plainBox("Merged Database Saved..."),
-                                     plainBox("The merged database is saved as default database "
-                                              "'expert.txt'\rThe old database is saved as: " +
-                                              backup)}));
+              (std::vector<Message>{plainBox("Merged Database Saved..."),
+                                    plainBox("The merged database is saved as default database "
+                                             "'expert.txt'\rThe old database is saved as: " +
+                                             backup)}));
     EXPECT_TRUE(state.awaitingBackup);
     EXPECT_EQ(state.lastBackup, fs::path(backup));
     EXPECT_EQ(openEnvelope(test::readFile(dir / "expert.txt"), databaseKey()),
@@ -162,6 +162,36 @@ TEST(MergeSession, ARefusedMergeKeepsTheLastOne) {
                        "group in the database in memory to be placed in; nothing was merged."));
     ASSERT_TRUE(session.merged());
     EXPECT_EQ(session.result()->kb, first);
+}
+
+// After the save the program works on the merged file: the store holds what was saved,
+// nothing is unsaved, and the merged file needs no keeping before the next save. Without
+// a merge nothing is saved or adopted.
+TEST(MergeSession, SavingAdoptsTheMergedDatabase) {
+    TempDir dir;
+    test::writeFile(dir / "expert.txt", sealed(test::mergeBaseText()));
+    KnowledgeBaseStore store(parseDatabase(test::mergeBaseText()).kb);
+    LoadStatus status = LoadStatus::Loaded;
+    MergedDatabaseState state;
+    MergeSession session(store.kb(), true);
+
+    EXPECT_EQ(session.saveAndAdopt(dir.path(), databaseKey(), state, store, status),
+              std::vector<Message>{plainBox("Please load and merge a second database first")});
+    EXPECT_EQ(store.kb(), parseDatabase(test::mergeBaseText()).kb);
+    EXPECT_FALSE(fs::exists(dir / "expert.bk1"));
+
+    ASSERT_EQ(session.loadChosenBytes(sealed(test::mergeOtherText()), databaseKey()), kQuestion);
+    ASSERT_EQ(session.mergeLoaded().text, "The 2 databases are merged...");
+    status = LoadStatus::Corrupted; // as if the start-up load had stopped short
+    const std::vector<Message> boxes =
+        session.saveAndAdopt(dir.path(), databaseKey(), state, store, status);
+    ASSERT_EQ(boxes.size(), 2u);
+    EXPECT_EQ(boxes[0], plainBox("Merged Database Saved..."));
+    EXPECT_EQ(store.kb(), parseDatabase(test::mergeExpectedText()).kb);
+    EXPECT_FALSE(store.hasUnsavedChanges());
+    EXPECT_EQ(status, LoadStatus::Loaded);
+    EXPECT_FALSE(state.awaitingBackup);
+    EXPECT_EQ(state.lastBackup, fs::absolute(dir / "expert.bk1"));
 }
 
 } // namespace

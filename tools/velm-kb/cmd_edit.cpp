@@ -21,28 +21,41 @@
 #include <algorithm>
 #include <iostream>
 #include <limits>
-#include <map>
 #include <optional>
 
 namespace velm::tool {
 namespace {
 
+class EditSession;
+
+enum class Step { Ok, NotOk, Failed };
+
+// Where an operation can be done, as the screens allow: on the syndromes list (hidden
+// while a syndrome's findings editor is open), in the findings editor and the screens
+// reached from it, or in both.
+enum class Place { SyndromesList, FindingsEditor, Anywhere };
+
+struct ScriptLine;
+
+// One operation of the script: its name, how many fields it takes, which of them are
+// read as a finding code (the first) or a MIM number (the second), where it can be
+// done, and the session's step that does it.
+struct Operation {
+    std::string_view name;
+    std::size_t fields;
+    bool codeFirst;
+    bool mimSecond;
+    Place place;
+    Step (EditSession::*apply)(const ScriptLine&, JsonObject&);
+};
+
 struct ScriptLine {
     int number = 0;
-    std::string op;
+    const Operation* operation = nullptr;
     std::vector<std::string> fields; // Windows-1252, as typed
     FindingCode code = 0;            // CODE, where the operation has one
     std::int32_t mim = 0;            // MIM, where the operation has one
 };
-
-const std::map<std::string, std::size_t>& fieldCounts() {
-    static const std::map<std::string, std::size_t> counts = {
-        {"add-syndrome", 2}, {"rename-syndrome", 2}, {"change-mim", 2},     {"open", 1},
-        {"close", 0},        {"set-finding", 3},     {"remove-finding", 1}, {"pick", 1},
-        {"add-picks", 0},    {"dict-add", 2},        {"dict-edit", 2},      {"dict-delete", 1},
-        {"save", 0}};
-    return counts;
-}
 
 std::optional<FindingCode> readCode(const std::string& text) {
     if (text.empty() || text.size() > 10 ||
@@ -70,65 +83,6 @@ std::vector<std::string> splitTabs(const std::string& line) {
     }
 }
 
-// Parses the whole script before anything is applied; nothing on a script error.
-std::optional<std::vector<ScriptLine>> parseScript(const std::string& text, const std::string& name,
-                                                   std::ostream& err) {
-    std::vector<ScriptLine> lines;
-    int number = 0;
-    std::size_t start = 0;
-    while (start < text.size()) {
-        auto end = text.find('\n', start);
-        std::string line =
-            text.substr(start, end == std::string::npos ? std::string::npos : end - start);
-        start = end == std::string::npos ? text.size() : end + 1;
-        ++number;
-        if (!line.empty() && line.back() == '\r') {
-            line.pop_back();
-        }
-        if (line.find_first_not_of(" \t") == std::string::npos || line.front() == '#') {
-            continue;
-        }
-        auto parts = splitTabs(line);
-        ScriptLine parsed;
-        parsed.number = number;
-        parsed.op = parts.front();
-        const auto count = fieldCounts().find(parsed.op);
-        const auto fail = [&](const std::string& why) {
-            err << name << ":" << number << ": " << why << "\n";
-            return std::nullopt;
-        };
-        if (count == fieldCounts().end()) {
-            return fail("unknown operation \"" + parsed.op + "\"");
-        }
-        if (parts.size() - 1 != count->second) {
-            return fail(parsed.op + " takes " + std::to_string(count->second) + " field(s), not " +
-                        std::to_string(parts.size() - 1));
-        }
-        for (std::size_t i = 1; i < parts.size(); ++i) {
-            parsed.fields.push_back(utf8ToWindows1252(parts[i]));
-        }
-        const std::string& op = parsed.op;
-        if (op == "set-finding" || op == "remove-finding" || op == "pick" || op == "dict-edit" ||
-            op == "dict-delete") {
-            const auto code = readCode(parsed.fields[0]);
-            if (!code) {
-                return fail("CODE must be decimal digits: \"" + parts[1] + "\"");
-            }
-            parsed.code = *code;
-        }
-        if (op == "add-syndrome" || op == "change-mim") {
-            const MimAnswer answer = readMimAnswer(parsed.fields[1]);
-            if (answer.reading != MimReading::Accept) {
-                return fail("MIM must be \"0\" or 6 characters whose number fits 32 bits: \"" +
-                            parts[2] + "\"");
-            }
-            parsed.mim = answer.mim;
-        }
-        lines.push_back(std::move(parsed));
-    }
-    return lines;
-}
-
 class EditSession {
   public:
     EditSession(KnowledgeBase kb, EditingSaveTarget target, std::ostream& out)
@@ -136,12 +90,15 @@ class EditSession {
         editing_.pickedFindings.assign(kPickedFindingSlots, PickedFinding{});
     }
 
+    // The operations a script may name, in the order the usage lists them.
+    static const std::vector<Operation>& operations();
+
     // Runs every line; returns the exit code.
     int run(const std::vector<ScriptLine>& lines) {
         int exitCode = kExitOk;
         for (const ScriptLine& line : lines) {
             JsonObject json;
-            json.add("line", line.number).add("op", line.op);
+            json.add("line", line.number).add("op", line.operation->name);
             const Step step = apply(line, json);
             out_ << json.text() << "\n";
             if (step == Step::Failed) {
@@ -155,8 +112,6 @@ class EditSession {
     }
 
   private:
-    enum class Step { Ok, NotOk, Failed };
-
     static std::string utf8(const std::string& text) { return windows1252ToUtf8(text); }
 
     Step missing(JsonObject& json, const std::string& detail) {
@@ -191,8 +146,13 @@ class EditSession {
         }
         return result.message ? refused(json, *result.message) : unchanged(json);
     }
-    void addWeightTotal(JsonObject& json) {
-        json.addRaw("weightTotal", formatFileReal(store_.kb().syndrome(openRow()).weightTotal));
+    // The outcome of a change of the open syndrome's findings, with its new weight total.
+    Step findingsOutcome(JsonObject& json, const EditOutcome& result) {
+        const Step step = outcome(json, result);
+        if (result.applied()) {
+            json.addRaw("weightTotal", formatFileReal(store_.kb().syndrome(openRow()).weightTotal));
+        }
+        return step;
     }
 
     bool isOpen() const { return open_; }
@@ -249,221 +209,283 @@ class EditSession {
         return Step::Failed;
     }
 
-    Step apply(const ScriptLine& line, JsonObject& json) {
-        const std::string& op = line.op;
-        const auto& f = line.fields;
-        const bool listOp =
-            op == "add-syndrome" || op == "rename-syndrome" || op == "change-mim" || op == "open";
-        if (listOp && isOpen()) {
-            return missing(json, "the syndromes list is hidden while a syndrome is open");
+    // Whether the operation can be done where the session stands; says why not in `json`.
+    bool inPlace(const Operation& operation, JsonObject& json) {
+        if (operation.place == Place::SyndromesList && isOpen()) {
+            missing(json, "the syndromes list is hidden while a syndrome is open");
+            return false;
         }
-        if (!listOp && op != "save" && !isOpen()) {
-            return missing(json, "no syndrome is open");
+        if (operation.place == Place::FindingsEditor && !isOpen()) {
+            missing(json, "no syndrome is open");
+            return false;
         }
         if (isOpen() && openRow() == 0) {
-            return missing(json, "the open syndrome is no longer in the list");
+            missing(json, "the open syndrome is no longer in the list");
+            return false;
         }
+        return true;
+    }
 
-        if (op == "add-syndrome") {
-            const EntryCommit commit =
-                commitSyndromeEntry(store_, f[0], false, std::string(), true);
-            if (commit.step == EntryStep::Close) {
-                return unchanged(json);
-            }
-            if (commit.step == EntryStep::Refused) {
-                return refused(json, *commit.message);
-            }
-            const EditOutcome added = addSyndrome(store_, editing_, commit.name, line.mim);
-            if (!added.applied()) {
-                return outcome(json, added);
-            }
-            selectSyndromeLine(editing_, store_.kb(), added.row - 1);
-            ok(json);
-            json.add("row", added.row);
-            return Step::Ok;
+    Step apply(const ScriptLine& line, JsonObject& json) {
+        if (!inPlace(*line.operation, json)) {
+            return Step::NotOk;
         }
-        if (op == "rename-syndrome" || op == "change-mim" || op == "open") {
-            const int row = store_.index().syndromeRow(f[0]);
-            if (row == 0) {
-                return missing(json, "no syndrome is named so");
-            }
-            selectSyndromeLine(editing_, store_.kb(), row - 1);
-            if (op == "change-mim") {
-                return outcome(json, changeSyndromeMim(store_, editing_, row, line.mim));
-            }
-            if (op == "open") {
-                openFindingsEditor(store_, editing_, trimBlanks(f[0]));
-                open_ = true;
-                ok(json);
-                json.add("row", row);
-                return Step::Ok;
-            }
-            const EntryCommit commit = commitSyndromeEntry(store_, f[1], true, f[0], true);
-            if (commit.step == EntryStep::Close || commit.step == EntryStep::Unchanged) {
-                return unchanged(json);
-            }
-            if (commit.step == EntryStep::Refused) {
-                return refused(json, *commit.message);
-            }
-            // The rename saves at once, as the syndromes list does; the tool has no free
-            // text to carry the name into.
-            const SyndromeRenameOutcome renamed = renameSyndromeEverywhere(
-                store_, editing_, row, commit.name, true,
-                [this] {
-                    return saveEditedDatabase(store_, editing_, LoadStatus::Loaded, target_);
-                },
-                nullptr);
-            if (!renamed.renamed.applied()) {
-                return outcome(json, renamed.renamed);
-            }
-            if (!renamed.saved->saved) {
-                return failed(json, *renamed.saved);
-            }
-            ok(json);
-            json.add("row", renamed.renamed.row)
-                .add("changeLog", static_cast<long long>(store_.kb().changeLog.size()));
-            return Step::Ok;
-        }
-        if (op == "save") {
-            if (picksPending()) {
-                return missing(json, "the findings editor is hidden while picks are pending");
-            }
-            if (save(json) == Step::Failed) {
-                return Step::Failed;
-            }
-            ok(json);
-            json.add("changeLog", static_cast<long long>(store_.kb().changeLog.size()));
-            return Step::Ok;
-        }
-        if (op == "close") {
-            // Leaving with No: back to the tables as they were at the opening or the
-            // last save since.
-            closeFindingsEditor(store_, editing_, FindingsEditorExit::DiscardChanges);
-            open_ = false;
-            return ok(json);
-        }
+        return (this->*line.operation->apply)(line, json);
+    }
 
+    // ---- on the syndromes list ------------------------------------------------------
+
+    Step addSyndromeStep(const ScriptLine& line, JsonObject& json) {
+        const EntryCommit commit =
+            commitSyndromeEntry(store_, line.fields[0], false, std::string(), true);
+        if (commit.step == EntryStep::Close) {
+            return unchanged(json);
+        }
+        if (commit.step == EntryStep::Refused) {
+            return refused(json, *commit.message);
+        }
+        const EditOutcome added = addSyndrome(store_, editing_, commit.name, line.mim);
+        if (!added.applied()) {
+            return outcome(json, added);
+        }
+        selectSyndromeLine(editing_, store_.kb(), added.row - 1);
+        ok(json);
+        json.add("row", added.row);
+        return Step::Ok;
+    }
+
+    // Selects the syndrome named by the first field; 0 (and `json` says so) when none is.
+    int selectNamedSyndrome(const ScriptLine& line, JsonObject& json) {
+        const int row = store_.index().syndromeRow(line.fields[0]);
+        if (row == 0) {
+            missing(json, "no syndrome is named so");
+            return 0;
+        }
+        selectSyndromeLine(editing_, store_.kb(), row - 1);
+        return row;
+    }
+
+    Step renameSyndromeStep(const ScriptLine& line, JsonObject& json) {
+        const int row = selectNamedSyndrome(line, json);
+        if (row == 0) {
+            return Step::NotOk;
+        }
+        const EntryCommit commit =
+            commitSyndromeEntry(store_, line.fields[1], true, line.fields[0], true);
+        if (commit.step == EntryStep::Close || commit.step == EntryStep::Unchanged) {
+            return unchanged(json);
+        }
+        if (commit.step == EntryStep::Refused) {
+            return refused(json, *commit.message);
+        }
+        // The rename saves at once, as the syndromes list does; the tool has no free text
+        // to carry the name into.
+        const SyndromeRenameOutcome renamed = renameSyndromeEverywhere(
+            store_, editing_, row, commit.name, true,
+            [this] { return saveEditedDatabase(store_, editing_, LoadStatus::Loaded, target_); },
+            nullptr);
+        if (!renamed.renamed.applied()) {
+            return outcome(json, renamed.renamed);
+        }
+        if (!renamed.saved->saved) {
+            return failed(json, *renamed.saved);
+        }
+        ok(json);
+        json.add("row", renamed.renamed.row)
+            .add("changeLog", static_cast<long long>(store_.kb().changeLog.size()));
+        return Step::Ok;
+    }
+
+    Step changeMimStep(const ScriptLine& line, JsonObject& json) {
+        const int row = selectNamedSyndrome(line, json);
+        if (row == 0) {
+            return Step::NotOk;
+        }
+        return outcome(json, changeSyndromeMim(store_, editing_, row, line.mim));
+    }
+
+    Step openStep(const ScriptLine& line, JsonObject& json) {
+        const int row = selectNamedSyndrome(line, json);
+        if (row == 0) {
+            return Step::NotOk;
+        }
+        openFindingsEditor(store_, editing_, trimBlanks(line.fields[0]));
+        open_ = true;
+        ok(json);
+        json.add("row", row);
+        return Step::Ok;
+    }
+
+    // ---- anywhere ---------------------------------------------------------------------
+
+    Step saveStep(const ScriptLine&, JsonObject& json) {
+        if (picksPending()) {
+            return missing(json, "the findings editor is hidden while picks are pending");
+        }
+        if (save(json) == Step::Failed) {
+            return Step::Failed;
+        }
+        ok(json);
+        json.add("changeLog", static_cast<long long>(store_.kb().changeLog.size()));
+        return Step::Ok;
+    }
+
+    // ---- in the findings editor and the screens it opens -------------------------------
+
+    Step closeStep(const ScriptLine&, JsonObject& json) {
+        // Leaving with No: back to the tables as they were at the opening or the last
+        // save since.
+        closeFindingsEditor(store_, editing_, FindingsEditorExit::DiscardChanges);
+        open_ = false;
+        return ok(json);
+    }
+
+    // The open syndrome's findings lines and the one with the line's code; nullptr (and
+    // `json` says why) when the editor is hidden or no line has the code.
+    const FindingLine* selectFinding(const ScriptLine& line, const std::vector<FindingLine>& lines,
+                                     JsonObject& json) {
+        if (picksPending()) {
+            missing(json, "the findings editor is hidden while picks are pending");
+            return nullptr;
+        }
+        const auto selected = std::find_if(
+            lines.begin(), lines.end(), [&](const FindingLine& l) { return l.code == line.code; });
+        if (selected == lines.end()) {
+            missing(json, "the open syndrome has no finding with that code");
+            return nullptr;
+        }
+        return &*selected;
+    }
+
+    Step setFindingStep(const ScriptLine& line, JsonObject& json) {
         const int row = openRow();
-        if (op == "set-finding" || op == "remove-finding") {
-            if (picksPending()) {
-                return missing(json, "the findings editor is hidden while picks are pending");
-            }
-            const auto lines = findingLines(store_, row, FindingsFilter::Both, true);
-            const auto selected =
-                std::find_if(lines.begin(), lines.end(),
-                             [&](const FindingLine& l) { return l.code == line.code; });
-            if (selected == lines.end()) {
-                return missing(json, "the open syndrome has no finding with that code");
-            }
-            if (op == "remove-finding") {
-                const EditOutcome removed = deleteSyndromeFinding(store_, editing_, row, line.code);
-                const Step step = outcome(json, removed);
-                if (removed.applied()) {
-                    addWeightTotal(json);
-                }
-                return step;
-            }
-            const FindingEditStart start = beginFindingEdit(*selected);
-            if (start.message) {
-                return refused(json, *start.message);
-            }
-            if (!start.pending) {
-                return unchanged(json);
-            }
-            std::vector<FindingLine> others;
-            for (const FindingLine& l : lines) {
-                if (&l != &*selected) {
-                    others.push_back(l);
-                }
-            }
-            const EditOutcome applied =
-                applyFindingEdit(store_, editing_, row, *start.pending, f[1], f[2], others);
-            const Step step = outcome(json, applied);
-            if (applied.applied()) {
-                addWeightTotal(json);
-            }
-            return step;
+        const auto lines = findingLines(store_, row, FindingsFilter::Both, true);
+        const FindingLine* selected = selectFinding(line, lines, json);
+        if (selected == nullptr) {
+            return Step::NotOk;
         }
-        if (op == "add-picks") {
-            if (!picksPending()) {
-                return unchanged(json);
-            }
-            answerLeavePickers(editing_, MessageAnswer::Yes);
-            const EditOutcome added = addPickedFindings(store_, editing_, row);
-            const Step step = outcome(json, added);
-            if (added.applied()) {
-                addWeightTotal(json);
-            }
-            return step;
+        const FindingEditStart start = beginFindingEdit(*selected);
+        if (start.message) {
+            return refused(json, *start.message);
         }
-        if (op == "pick" || op == "dict-edit" || op == "dict-delete") {
-            const auto listed = listedFinding(line.code);
-            if (!listed) {
-                return missing(json, "no listed finding has that code");
-            }
-            const std::string& topic = store_.kb().dictionary[listed->heading.position].text;
-            if (!visitPickers(listed->heading.side, topic)) {
-                return missing(json, "picks of the other side are pending");
-            }
-            if (op == "pick") {
-                return outcome(
-                    json, pickFinding(store_, editing_, FindingLine{listed->text, line.code}, row));
-            }
-            DictionaryEditState state;
-            if (op == "dict-edit") {
-                const DictionaryCommit commit =
-                    commitDictionaryEntry(store_, editing_, state, listed->heading.side, topic,
-                                          f[1], DictionaryEntryMode::Edit, line.code);
-                noteDictionaryChange(state);
-                return outcome(json, commit.outcome);
-            }
-            const auto names = syndromesHavingFinding(store_, line.code);
-            const EditOutcome deleted = deleteDictionaryFinding(store_, editing_, state, line.code);
-            noteDictionaryChange(state);
-            const Step step = outcome(json, deleted);
-            if (deleted.applied()) {
-                std::string array = "[";
-                for (std::size_t i = 0; i < names.size(); ++i) {
-                    array += (i ? "," : "") + jsonQuoted(utf8(names[i]));
-                }
-                json.addRaw("syndromes", array + "]");
-            }
-            return step;
+        if (!start.pending) {
+            return unchanged(json);
         }
-        if (op == "dict-add") {
-            std::optional<TopicHeading> heading;
-            if (picksPending()) {
-                heading = findTopicHeading(store_.kb(), editing_.pickerSide, f[0]);
-                if (!heading) {
-                    heading = findTopicHeading(
-                        store_.kb(),
-                        editing_.pickerSide == kOcularSide ? kSystemicSide : kOcularSide, f[0]);
-                }
-            } else {
-                heading = findTopicHeading(store_.kb(), kOcularSide, f[0]);
-                if (!heading) {
-                    heading = findTopicHeading(store_.kb(), kSystemicSide, f[0]);
-                }
+        std::vector<FindingLine> others;
+        for (const FindingLine& l : lines) {
+            if (&l != selected) {
+                others.push_back(l);
             }
-            if (!heading) {
-                return missing(json, "no topic heading is named so");
-            }
-            if (!visitPickers(heading->side, f[0])) {
-                return missing(json, "picks of the other side are pending");
-            }
-            DictionaryEditState state;
-            const DictionaryCommit commit =
-                commitDictionaryEntry(store_, editing_, state, heading->side, f[0], f[1],
-                                      DictionaryEntryMode::New, std::nullopt);
-            noteDictionaryChange(state);
-            const Step step = outcome(json, commit.outcome);
-            if (commit.outcome.applied()) {
-                json.add("code", static_cast<long long>(commit.outcome.code))
-                    .add("position", commit.outcome.position);
-            }
-            return step;
         }
-        return missing(json, "unknown operation");
+        return findingsOutcome(json, applyFindingEdit(store_, editing_, row, *start.pending,
+                                                      line.fields[1], line.fields[2], others));
+    }
+
+    Step removeFindingStep(const ScriptLine& line, JsonObject& json) {
+        const int row = openRow();
+        const auto lines = findingLines(store_, row, FindingsFilter::Both, true);
+        if (selectFinding(line, lines, json) == nullptr) {
+            return Step::NotOk;
+        }
+        return findingsOutcome(json, deleteSyndromeFinding(store_, editing_, row, line.code));
+    }
+
+    Step addPicksStep(const ScriptLine&, JsonObject& json) {
+        if (!picksPending()) {
+            return unchanged(json);
+        }
+        answerLeavePickers(editing_, MessageAnswer::Yes);
+        return findingsOutcome(json, addPickedFindings(store_, editing_, openRow()));
+    }
+
+    // The listed finding of the line's code, with the pickers opened on its topic;
+    // nothing (and `json` says why) when it is not listed or picks of the other side wait.
+    std::optional<Listed> visitListedFinding(const ScriptLine& line, JsonObject& json) {
+        auto listed = listedFinding(line.code);
+        if (!listed) {
+            missing(json, "no listed finding has that code");
+            return std::nullopt;
+        }
+        if (!visitPickers(listed->heading.side, topicOf(*listed))) {
+            missing(json, "picks of the other side are pending");
+            return std::nullopt;
+        }
+        return listed;
+    }
+    const std::string& topicOf(const Listed& listed) const {
+        return store_.kb().dictionary[listed.heading.position].text;
+    }
+
+    Step pickStep(const ScriptLine& line, JsonObject& json) {
+        const auto listed = visitListedFinding(line, json);
+        if (!listed) {
+            return Step::NotOk;
+        }
+        return outcome(
+            json, pickFinding(store_, editing_, FindingLine{listed->text, line.code}, openRow()));
+    }
+
+    Step dictEditStep(const ScriptLine& line, JsonObject& json) {
+        const auto listed = visitListedFinding(line, json);
+        if (!listed) {
+            return Step::NotOk;
+        }
+        DictionaryEditState state;
+        const DictionaryCommit commit =
+            commitDictionaryEntry(store_, editing_, state, listed->heading.side, topicOf(*listed),
+                                  line.fields[1], DictionaryEntryMode::Edit, line.code);
+        noteDictionaryChange(state);
+        return outcome(json, commit.outcome);
+    }
+
+    Step dictDeleteStep(const ScriptLine& line, JsonObject& json) {
+        if (!visitListedFinding(line, json)) {
+            return Step::NotOk;
+        }
+        const auto names = syndromesHavingFinding(store_, line.code);
+        DictionaryEditState state;
+        const EditOutcome deleted = deleteDictionaryFinding(store_, editing_, state, line.code);
+        noteDictionaryChange(state);
+        const Step step = outcome(json, deleted);
+        if (deleted.applied()) {
+            std::string array = "[";
+            for (std::size_t i = 0; i < names.size(); ++i) {
+                array += (i ? "," : "") + jsonQuoted(utf8(names[i]));
+            }
+            json.addRaw("syndromes", array + "]");
+        }
+        return step;
+    }
+
+    // The heading named `topic`: on the side of the pending picks first, else ocular
+    // first.
+    std::optional<TopicHeading> headingNamed(const std::string& topic) const {
+        const std::int16_t first = picksPending() ? editing_.pickerSide : kOcularSide;
+        const std::int16_t second = first == kOcularSide ? kSystemicSide : kOcularSide;
+        auto heading = findTopicHeading(store_.kb(), first, topic);
+        return heading ? heading : findTopicHeading(store_.kb(), second, topic);
+    }
+
+    Step dictAddStep(const ScriptLine& line, JsonObject& json) {
+        const std::string& topic = line.fields[0];
+        const std::optional<TopicHeading> heading = headingNamed(topic);
+        if (!heading) {
+            return missing(json, "no topic heading is named so");
+        }
+        if (!visitPickers(heading->side, topic)) {
+            return missing(json, "picks of the other side are pending");
+        }
+        DictionaryEditState state;
+        const DictionaryCommit commit =
+            commitDictionaryEntry(store_, editing_, state, heading->side, topic, line.fields[1],
+                                  DictionaryEntryMode::New, std::nullopt);
+        noteDictionaryChange(state);
+        const Step step = outcome(json, commit.outcome);
+        if (commit.outcome.applied()) {
+            json.add("code", static_cast<long long>(commit.outcome.code))
+                .add("position", commit.outcome.position);
+        }
+        return step;
     }
 
     KnowledgeBaseStore store_;
@@ -472,6 +494,87 @@ class EditSession {
     EditingSaveTarget target_;
     std::ostream& out_;
 };
+
+const std::vector<Operation>& EditSession::operations() {
+    using S = EditSession;
+    static const std::vector<Operation> table = {
+        {"add-syndrome", 2, false, true, Place::SyndromesList, &S::addSyndromeStep},
+        {"rename-syndrome", 2, false, false, Place::SyndromesList, &S::renameSyndromeStep},
+        {"change-mim", 2, false, true, Place::SyndromesList, &S::changeMimStep},
+        {"open", 1, false, false, Place::SyndromesList, &S::openStep},
+        {"close", 0, false, false, Place::FindingsEditor, &S::closeStep},
+        {"set-finding", 3, true, false, Place::FindingsEditor, &S::setFindingStep},
+        {"remove-finding", 1, true, false, Place::FindingsEditor, &S::removeFindingStep},
+        {"pick", 1, true, false, Place::FindingsEditor, &S::pickStep},
+        {"add-picks", 0, false, false, Place::FindingsEditor, &S::addPicksStep},
+        {"dict-add", 2, false, false, Place::FindingsEditor, &S::dictAddStep},
+        {"dict-edit", 2, true, false, Place::FindingsEditor, &S::dictEditStep},
+        {"dict-delete", 1, true, false, Place::FindingsEditor, &S::dictDeleteStep},
+        {"save", 0, false, false, Place::Anywhere, &S::saveStep},
+    };
+    return table;
+}
+
+// Parses the whole script before anything is applied; nothing on a script error.
+std::optional<std::vector<ScriptLine>> parseScript(const std::string& text, const std::string& name,
+                                                   std::ostream& err) {
+    const std::vector<Operation>& operations = EditSession::operations();
+    std::vector<ScriptLine> lines;
+    int number = 0;
+    std::size_t start = 0;
+    while (start < text.size()) {
+        auto end = text.find('\n', start);
+        std::string line =
+            text.substr(start, end == std::string::npos ? std::string::npos : end - start);
+        start = end == std::string::npos ? text.size() : end + 1;
+        ++number;
+        if (!line.empty() && line.back() == '\r') {
+            line.pop_back();
+        }
+        if (line.find_first_not_of(" \t") == std::string::npos || line.front() == '#') {
+            continue;
+        }
+        auto parts = splitTabs(line);
+        const auto fail = [&](const std::string& why) {
+            err << name << ":" << number << ": " << why << "\n";
+            return std::nullopt;
+        };
+        const auto operation =
+            std::find_if(operations.begin(), operations.end(),
+                         [&](const Operation& o) { return o.name == parts.front(); });
+        if (operation == operations.end()) {
+            return fail("unknown operation \"" + parts.front() + "\"");
+        }
+        const std::string opName(operation->name);
+        if (parts.size() - 1 != operation->fields) {
+            return fail(opName + " takes " + std::to_string(operation->fields) + " field(s), not " +
+                        std::to_string(parts.size() - 1));
+        }
+        ScriptLine parsed;
+        parsed.number = number;
+        parsed.operation = &*operation;
+        for (std::size_t i = 1; i < parts.size(); ++i) {
+            parsed.fields.push_back(utf8ToWindows1252(parts[i]));
+        }
+        if (operation->codeFirst) {
+            const auto code = readCode(parsed.fields[0]);
+            if (!code) {
+                return fail("CODE must be decimal digits: \"" + parts[1] + "\"");
+            }
+            parsed.code = *code;
+        }
+        if (operation->mimSecond) {
+            const MimAnswer answer = readMimAnswer(parsed.fields[1]);
+            if (answer.reading != MimReading::Accept) {
+                return fail("MIM must be \"0\" or 6 characters whose number fits 32 bits: \"" +
+                            parts[2] + "\"");
+            }
+            parsed.mim = answer.mim;
+        }
+        lines.push_back(std::move(parsed));
+    }
+    return lines;
+}
 
 int edit(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
     const auto parsed =

@@ -3,6 +3,7 @@
 #include "app/app_context.h"
 #include "app/dialogs.h"
 #include "app/kb_text.h"
+#include "attachments/picture_add.h"
 #include "attachments/picture_entries.h"
 #include "attachments/picture_names.h"
 #include "attachments/picture_rename.h"
@@ -578,35 +579,16 @@ void FrmViewer::addPicture() {
     if (!answer || answer->size() < 4) {
         return;
     }
-    const std::optional<std::string> typed = exactWindows1252(answer->toStdString());
-    const std::string newName = typed ? addedPictureName(shownName_, *typed) : std::string();
-    if (!typed || isUnsafePictureName(newName) || !isStorablePictureEntry(newName)) {
-        say(QString::fromStdString(unsafeNameRefusal(answer->toStdString())));
-        return;
-    }
-    if (listing_.find(newName) != 0) {
-        say(QStringLiteral("This picture file alreday exists in this syndrome pictures list"));
-        return;
-    }
     const PicturesDirectory dir = picturesDir();
-    const PictureCopyResult copied = dir.copyAndSeal(shownFile_, newName, context().pictureKey);
-    switch (copied.outcome) {
-    case PictureCopyOutcome::Failed:
-        say(QString::fromStdString(copied.error));
+    const PictureAddOutcome outcome =
+        addSyndromePicture(context().store, k, dir, shownFile_, shownName_, answer->toStdString(),
+                           context().pictureKey);
+    say(QString::fromStdString(outcome.message));
+    if (!outcome.added) {
         return;
-    case PictureCopyOutcome::Unsafe:
-        say(QString::fromStdString(unsafeNameRefusal(answer->toStdString())));
-        return;
-    case PictureCopyOutcome::AlreadyPresent:
-        say(QStringLiteral("This file already exits in the VELM pictures directory") + cr() +
-            QStringLiteral("but will be added to this syndrome pictures list."));
-        break;
-    case PictureCopyOutcome::Copied:
-        say(QStringLiteral("File copied to the VELM pictures directory") + cr() +
-            QStringLiteral("and added to this syndrome pictures list."));
-        break;
     }
-    setPictureEnd(appendPictureEntry(context().store, k, newName));
+    const std::string newName = outcome.name;
+    setPictureEnd(outcome.pictureEnd);
     allocateFiles();
     browseMode_ = true;
     context().editing.syndromeDataModified = true;

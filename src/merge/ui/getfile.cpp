@@ -86,11 +86,10 @@ void GetFile::showEvent(QShowEvent* event) {
     showInstructions();
 }
 
-bool GetFile::showBox(const MergeBox& box) {
-    const MessageAnswer answer =
-        context().dialogs.message(this, displayText(box.text), displayText(box.title),
-                                  box.question ? MessageButtons::YesNo : MessageButtons::Ok);
-    return box.question && answer == MessageAnswer::Yes;
+bool GetFile::showBox(const Message& box) {
+    const MessageAnswer answer = context().dialogs.message(
+        this, displayText(box.text), displayText(box.title), box.buttons, box.icon);
+    return box.buttons == MessageButtons::YesNo && answer == MessageAnswer::Yes;
 }
 
 void GetFile::openSecondDatabase() {
@@ -103,7 +102,7 @@ void GetFile::openSecondDatabase() {
     if (!chosen) {
         return;
     }
-    MergeBox loaded;
+    Message loaded;
     {
         const BusyCursor busy;
         loaded = session_.loadChosenFile(QFile::encodeName(*chosen).toStdString(),
@@ -112,7 +111,7 @@ void GetFile::openSecondDatabase() {
     if (!showBox(loaded)) {
         return;
     }
-    MergeBox merged;
+    Message merged;
     {
         const BusyCursor busy;
         merged = session_.mergeLoaded();
@@ -121,40 +120,16 @@ void GetFile::openSecondDatabase() {
 }
 
 void GetFile::saveMergedDatabase() {
-    std::vector<MergeBox> boxes;
-    bool adopted = false;
+    std::vector<Message> boxes;
     {
         const BusyCursor busy;
-        // The session notes a merged file it has written; only then is there one to
-        // work on.
-        context().mergedDatabase.awaitingBackup = false;
-        boxes = session_.save(context().programDir.path(), context().databaseKey,
-                              context().mergedDatabase);
-        if (context().mergedDatabase.awaitingBackup) {
-            adopted = adoptSavedDatabase();
-        }
+        boxes = session_.saveAndAdopt(context().programDir.path(), context().databaseKey,
+                                      context().mergedDatabase, context().store,
+                                      context().databaseStatus);
     }
-    for (const MergeBox& box : boxes) {
+    for (const Message& box : boxes) {
         showBox(box);
     }
-    if (context().mergedDatabase.awaitingBackup && !adopted) {
-        context().dialogs.message(this, QString::fromLatin1(kMergedDatabaseNotAdopted), QString(),
-                                  MessageButtons::Ok, MessageIcon::Exclamation);
-    }
-}
-
-bool GetFile::adoptSavedDatabase() {
-    // From now on the program works on the merged database: every later save builds on
-    // it instead of writing the old tables over it.
-    LoadOutcome saved =
-        loadDatabaseFile(context().programDir.databaseFile(), context().databaseKey);
-    if (!saved.ok()) {
-        return false; // the old tables stay; the merged file is kept before the next save
-    }
-    context().store.replace(std::move(saved.kb));
-    context().databaseStatus = LoadStatus::Loaded;
-    context().mergedDatabase.awaitingBackup = false;
-    return true;
 }
 
 void openGetFile(AppContext& context, QWidget* parent) {

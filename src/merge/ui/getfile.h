@@ -14,11 +14,6 @@ class QPushButton;
 
 namespace velm {
 
-inline constexpr const char* kMergedDatabaseNotAdopted =
-    "The merged database could not be read back from 'expert.txt', so the program goes on "
-    "with the database it started with; the merged file is kept as a backup before the next "
-    "save. Restart VELM to work on the merged database.";
-
 class GetFile : public VelmScreen {
     Q_OBJECT
   public:
@@ -38,10 +33,7 @@ class GetFile : public VelmScreen {
     void setupControls();
     void showInstructions();
     // Shows a box; answers whether a question was answered Yes.
-    bool showBox(const MergeBox& box);
-    // Puts the merged expert.txt just saved in place of the tables in memory (indexes
-    // rebuilt, nothing unsaved); false when it could not be read back.
-    bool adoptSavedDatabase();
+    bool showBox(const Message& box);
 
     MergeSession session_;
     QPlainTextEdit* instructions_ = nullptr; // Text1

@@ -6,6 +6,7 @@
 #include "help_browser.h"
 #include "help_viewer.h"
 #include "help_window.h"
+#include "qtest_group.h"
 
 #include <QAction>
 #include <QApplication>
@@ -327,5 +328,5 @@ class HelpWindowTest : public QObject {
     }
 };
 
-QTEST_MAIN(HelpWindowTest)
+VELM_QTEST_MAIN(HelpWindowTest)
 #include "help_window_test.moc"

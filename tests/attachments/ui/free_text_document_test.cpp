@@ -2,6 +2,7 @@
 // block (adding an empty one when missing), putting an edited body back so that all
 // else keeps its text and formatting, and the enciphered, proven write of VELM.rtf.
 
+#include "qtest_group.h"
 #include "richtext/free_text_document.h"
 
 #include "app/richtext/free_text_boxes.h"
@@ -391,5 +392,5 @@ void FreeTextDocumentTest::aMissingOrForeignFileIsAnEmptyDocument() {
     QCOMPARE(readFreeTextRtf(file, kKey).value_or(QByteArray()), QByteArray("{\\rtf1 !A!a!Z!}"));
 }
 
-QTEST_MAIN(FreeTextDocumentTest)
+VELM_QTEST_MAIN(FreeTextDocumentTest)
 #include "free_text_document_test.moc"

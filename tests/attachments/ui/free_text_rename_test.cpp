@@ -2,6 +2,7 @@
 // syndromes' markers untouched, formatting kept, accents kept, nothing written when
 // nothing changes or the store is not one of ours.
 
+#include "qtest_group.h"
 #include "richtext/free_text_rename.h"
 
 #include "app/richtext/rich_text_box.h"
@@ -190,5 +191,5 @@ void FreeTextRenameTest::aStoreNotReadCompletelyIsNotWritten() {
 
 } // namespace velm
 
-QTEST_MAIN(velm::FreeTextRenameTest)
+VELM_QTEST_MAIN(velm::FreeTextRenameTest)
 #include "free_text_rename_test.moc"

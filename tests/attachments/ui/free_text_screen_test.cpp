@@ -6,6 +6,7 @@
 #include "attachments/ui/RichEditForm.h"
 #include "attachments/ui/attachment_screens.h"
 #include "attachments_screen_support.h"
+#include "qtest_group.h"
 
 #include "app/richtext/rich_text_box.h"
 #include "kb/database_cipher.h"
@@ -538,5 +539,5 @@ void FreeTextScreenTest::fitsTheDisplay() {
     checkGeometry(screen.get(), QStringLiteral("free-text.png"));
 }
 
-QTEST_MAIN(FreeTextScreenTest)
+VELM_QTEST_MAIN(FreeTextScreenTest)
 #include "free_text_screen_test.moc"

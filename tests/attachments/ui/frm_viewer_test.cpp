@@ -10,6 +10,7 @@
 #include "attachments/ui/picture_screens.h"
 #include "editing/ui/editing_dialogs.h"
 #include "kb/database_loader.h"
+#include "qtest_group.h"
 #include "scripted_dialogs.h"
 
 #include <QApplication>
@@ -1023,5 +1024,5 @@ void FrmViewerTest::opensModallyFromTheEditingState() {
 
 } // namespace velm
 
-QTEST_MAIN(velm::FrmViewerTest)
+VELM_QTEST_MAIN(velm::FrmViewerTest)
 #include "frm_viewer_test.moc"

@@ -5,6 +5,7 @@
 #include "attachments/picture_fixtures.h"
 #include "attachments/ui/picture_decoder.h"
 #include "attachments/ui/picture_metafile.h"
+#include "qtest_group.h"
 
 #include <QElapsedTimer>
 #include <QTest>
@@ -283,5 +284,5 @@ void PictureMetafileTest::refusedMetafileIsNoPicture() {
     QVERIFY(!velm::DecodedPicture::decode(QByteArray::fromStdString(wmf)).has_value());
 }
 
-QTEST_GUILESS_MAIN(PictureMetafileTest)
+VELM_QTEST_GUILESS_MAIN(PictureMetafileTest)
 #include "picture_metafile_test.moc"

@@ -6,6 +6,7 @@
 #include "attachments/ui/DisplayRef2.h"
 #include "attachments/ui/attachment_screens.h"
 #include "attachments_screen_support.h"
+#include "qtest_group.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -389,5 +390,5 @@ void ReferencesScreenTest::fitsTheDisplay() {
     checkGeometry(screen.get(), QStringLiteral("references.png"));
 }
 
-QTEST_MAIN(ReferencesScreenTest)
+VELM_QTEST_MAIN(ReferencesScreenTest)
 #include "references_screen_test.moc"

@@ -9,6 +9,7 @@
 #include "attachments_screen_support.h"
 #include "diagnosis/ui/consultation_report_button.h"
 #include "kb/database_cipher.h"
+#include "qtest_group.h"
 #include "support/fault_walk.h"
 
 #include <QAction>
@@ -152,5 +153,5 @@ void ScreenWritersFaultWalkTest::everyFailingCallLeavesTheOldFileAndOneBox() {
     QVERIFY2(problems.empty(), qPrintable(all));
 }
 
-QTEST_MAIN(ScreenWritersFaultWalkTest)
+VELM_QTEST_MAIN(ScreenWritersFaultWalkTest)
 #include "screen_writers_fault_walk_test.moc"

@@ -7,6 +7,7 @@
 #include "diagnosis/candidate_findings.h"
 #include "diagnosis/candidate_search.h"
 #include "diagnosis/ui/ask.h"
+#include "qtest_group.h"
 #include "screen_geometry.h"
 #include "screen_test_support.h"
 
@@ -207,7 +208,7 @@ void AskGeometryTest::everyBoxOfARunFitsAndLeavesTheFieldsVisible() {
     }
 }
 
-int main(int argc, char** argv) {
+VELM_QTEST_OWN_MAIN(int argc, char** argv) {
     test::useTestDisplay();
     QApplication app(argc, argv);
     AskGeometryTest test;

@@ -4,6 +4,7 @@
 #include "diagnosis/candidate_findings.h"
 #include "diagnosis/candidate_search.h"
 #include "diagnosis/ui/ask.h"
+#include "qtest_group.h"
 #include "screen_test_support.h"
 
 #include "app/richtext/rich_text_box.h"
@@ -379,5 +380,5 @@ void AskTest::eliminationMessagesAreRead() {
     QVERIFY(!readElimination("I want to remove Marfan", e));
 }
 
-QTEST_MAIN(AskTest)
+VELM_QTEST_MAIN(AskTest)
 #include "ask_test.moc"

@@ -10,6 +10,7 @@
 #include "diagnosis/ui/consultation_report_button.h"
 #include "diagnosis/ui/itemselect.h"
 #include "diagnosis/ui/topicselect.h"
+#include "qtest_group.h"
 #include "screen_geometry.h"
 #include "screen_test_support.h"
 
@@ -138,7 +139,7 @@ void CaseWalkthroughTest::aSticklerCaseFromSearchToReport() {
     report->menu()->close();
 }
 
-int main(int argc, char** argv) {
+VELM_QTEST_OWN_MAIN(int argc, char** argv) {
     test::useTestDisplay();
     QApplication app(argc, argv);
     CaseWalkthroughTest test;

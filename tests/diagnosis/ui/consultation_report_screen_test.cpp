@@ -11,6 +11,7 @@
 #include "diagnosis/ui/consultation_report_button.h"
 #include "diagnosis/ui/itemselect.h"
 #include "kb/text_encoding.h"
+#include "qtest_group.h"
 #include "screen_test_support.h"
 
 #include <QAction>
@@ -258,5 +259,5 @@ void ConsultationReportScreenTest::aNewRunTakesTheOldReportAway() {
     QVERIFY(second.contains(QStringLiteral("  Optically empty vitreous\n")));
 }
 
-QTEST_MAIN(ConsultationReportScreenTest)
+VELM_QTEST_MAIN(ConsultationReportScreenTest)
 #include "consultation_report_screen_test.moc"

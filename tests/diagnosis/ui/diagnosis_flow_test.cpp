@@ -3,6 +3,7 @@
 
 #include "app/simple_combo_box.h"
 #include "program/main_form.h"
+#include "qtest_group.h"
 #include "screen_script.h"
 #include "screen_test_support.h"
 
@@ -231,5 +232,5 @@ void DiagnosisFlowTest::theMenuBringsAnOpenFindingsScreenForward() {
              QStringList({"Short stature"}));
 }
 
-QTEST_MAIN(DiagnosisFlowTest)
+VELM_QTEST_MAIN(DiagnosisFlowTest)
 #include "diagnosis_flow_test.moc"

@@ -3,6 +3,7 @@
 
 #include "app/simple_combo_box.h"
 #include "diagnosis/ui/itemselect.h"
+#include "qtest_group.h"
 #include "screen_script.h"
 #include "screen_test_support.h"
 
@@ -501,5 +502,5 @@ void ItemSelectTest::choosingAClosestMatchQuestionsWithTheFindingsItHolds() {
     QVERIFY(screen->isVisible());
 }
 
-QTEST_MAIN(ItemSelectTest)
+VELM_QTEST_MAIN(ItemSelectTest)
 #include "itemselect_test.moc"

@@ -7,6 +7,7 @@
 #include "diagnosis/ui/itemselect.h"
 #include "diagnosis/ui/topicselect.h"
 #include "diagnosis/ui/viewitems.h"
+#include "qtest_group.h"
 #include "screen_geometry.h"
 #include "screen_test_support.h"
 
@@ -143,7 +144,7 @@ void SelectionScreensGeometryTest::listingScreen() {
 }
 
 // On the offscreen platform the display is made 1024x768, as the checks assume.
-int main(int argc, char** argv) {
+VELM_QTEST_OWN_MAIN(int argc, char** argv) {
     QTemporaryDir configDir;
     if (qgetenv("QT_QPA_PLATFORM") == "offscreen" && configDir.isValid()) {
         const QString config = configDir.filePath(QStringLiteral("display.json"));

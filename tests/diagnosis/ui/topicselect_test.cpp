@@ -4,6 +4,7 @@
 #include "app/simple_combo_box.h"
 #include "diagnosis/selection.h"
 #include "diagnosis/ui/topicselect.h"
+#include "qtest_group.h"
 #include "screen_script.h"
 #include "screen_test_support.h"
 
@@ -416,5 +417,5 @@ void TopicSelectTest::syndromesOfTheSearchedFindingsLeadOnFromTheTopicScreen() {
     }
 }
 
-QTEST_MAIN(TopicSelectTest)
+VELM_QTEST_MAIN(TopicSelectTest)
 #include "topicselect_test.moc"

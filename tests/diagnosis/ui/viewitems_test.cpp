@@ -1,6 +1,7 @@
 // viewitems: the three linked columns in syndrome-table order, the heading, and Exit.
 
 #include "diagnosis/ui/viewitems.h"
+#include "qtest_group.h"
 #include "screen_test_support.h"
 
 #include <QLabel>
@@ -167,5 +168,5 @@ void ViewItemsTest::theColumnsScrollTogether() {
     QVERIFY(!topLine.isEmpty());
 }
 
-QTEST_MAIN(ViewItemsTest)
+VELM_QTEST_MAIN(ViewItemsTest)
 #include "viewitems_test.moc"

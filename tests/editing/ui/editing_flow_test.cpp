@@ -2,6 +2,7 @@
 // dictionary -> back, the picks added, saved on leaving the editor, then the list.
 
 #include "editing/ui/editing_screens.h"
+#include "qtest_group.h"
 
 #include "app/simple_combo_box.h"
 #include "editing_screen_fixture.h"
@@ -187,5 +188,5 @@ void EditingFlowTest::aFailedSaveAtTheListsExitKeepsTheListOpen() {
 
 } // namespace velm
 
-QTEST_MAIN(velm::EditingFlowTest)
+VELM_QTEST_MAIN(velm::EditingFlowTest)
 #include "editing_flow_test.moc"

@@ -2,6 +2,7 @@
 // the filters, the attachment buttons, the save button and the question on leaving.
 
 #include "editing/ui/editsynd.h"
+#include "qtest_group.h"
 
 #include "editing/findings_editor.h"
 #include "editing_screen_fixture.h"
@@ -240,5 +241,5 @@ void EditSyndTest::savesAndAsksOnLeavingWithPendingChanges() {
 
 } // namespace velm
 
-QTEST_MAIN(velm::EditSyndTest)
+VELM_QTEST_MAIN(velm::EditSyndTest)
 #include "editsynd_test.moc"

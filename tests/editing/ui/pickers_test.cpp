@@ -3,6 +3,7 @@
 
 #include "editing/ui/editfindg.h"
 #include "editing/ui/itemedit.h"
+#include "qtest_group.h"
 
 #include "app/simple_combo_box.h"
 #include "editing_screen_fixture.h"
@@ -222,5 +223,5 @@ void PickersTest::findingsScreenAddsCorrectsAndDeletesFindings() {
 
 } // namespace velm
 
-QTEST_MAIN(velm::PickersTest)
+VELM_QTEST_MAIN(velm::PickersTest)
 #include "pickers_test.moc"

@@ -6,6 +6,7 @@
 #include "editing/ui/editsynd.h"
 #include "editing/ui/itemedit.h"
 #include "editing/ui/viewsyndromes.h"
+#include "qtest_group.h"
 
 #include "editing_screen_fixture.h"
 
@@ -79,5 +80,5 @@ void ScreenGeometryTest::screensFitAndNothingOverlaps() {
 
 } // namespace velm
 
-QTEST_MAIN(velm::ScreenGeometryTest)
+VELM_QTEST_MAIN(velm::ScreenGeometryTest)
 #include "screen_geometry_test.moc"

@@ -2,6 +2,7 @@
 // and the save), the MIM prompt and the question on every way out.
 
 #include "editing/ui/viewsyndromes.h"
+#include "qtest_group.h"
 
 #include "app/richtext/rich_text_box.h"
 #include "editing_screen_fixture.h"
@@ -362,5 +363,5 @@ void ViewSyndromesTest::openingFindingsNeedsASelectionFromTheKeyboard() {
 
 } // namespace velm
 
-QTEST_MAIN(velm::ViewSyndromesTest)
+VELM_QTEST_MAIN(velm::ViewSyndromesTest)
 #include "viewsyndromes_test.moc"

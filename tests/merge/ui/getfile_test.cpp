@@ -2,6 +2,7 @@
 // save with every box word for word, and the refusals.
 
 #include "merge/ui/getfile.h"
+#include "qtest_group.h"
 
 #include "app/app_context.h"
 #include "editing/editing_save.h"
@@ -10,6 +11,7 @@
 #include "kb/database_loader.h"
 #include "kb/keys.h"
 #include "merge/merge_fixtures.h"
+#include "screen_controls.h"
 #include "scripted_dialogs.h"
 
 #include <QApplication>
@@ -67,11 +69,7 @@ class GetFileTest : public QObject {
 
   private:
     template <typename T = QWidget> T* control(const char* name) {
-        auto* widget = screen_->findChild<T*>(QString::fromLatin1(name));
-        if (widget == nullptr) {
-            qFatal("GetFile has no control %s", name);
-        }
-        return widget;
+        return velm::control<T>(screen_.get(), name);
     }
     QString path(const char* name) const { return dir_->filePath(QString::fromLatin1(name)); }
 
@@ -298,5 +296,5 @@ void GetFileTest::exitAndEscClose() {
 
 } // namespace velm
 
-QTEST_MAIN(velm::GetFileTest)
+VELM_QTEST_MAIN(velm::GetFileTest)
 #include "getfile_test.moc"
