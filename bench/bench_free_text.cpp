@@ -4,13 +4,14 @@
 // them the literal cut and join with one rich-text control per piece: load the whole
 // document, cut five pieces, join them into a sixth control and write that.
 
-#include "attachments/ui/free_text_document.h"
+#include "richtext/free_text_document.h"
 
+#include "app/richtext/free_text_boxes.h"
+#include "app/richtext/rich_text_box.h"
 #include "kb/database_cipher.h"
 #include "kb/file_bytes.h"
-#include "rich_text_box.h"
-#include "rtf_reader.h"
-#include "rtf_writer.h"
+#include "richtext/rtf_reader.h"
+#include "richtext/rtf_writer.h"
 
 #include <QApplication>
 #include <QTextDocument>

@@ -2,10 +2,10 @@
 // must survive our own writer: written and read again it has the same text and the
 // same formatting, and writing that copy gives the same bytes.
 
-#include "char_attributes.h"
-#include "plain_text_view.h"
-#include "rtf_reader.h"
-#include "rtf_writer.h"
+#include "richtext/char_attributes.h"
+#include "richtext/plain_text_view.h"
+#include "richtext/rtf_reader.h"
+#include "richtext/rtf_writer.h"
 
 #include <QByteArray>
 #include <QGuiApplication>

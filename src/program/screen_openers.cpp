@@ -6,6 +6,7 @@
 #include "editing/ui/editing_dialogs.h"
 #include "editing/ui/editing_screens.h"
 #include "merge/ui/merge_screens.h"
+#include "richtext/free_text_rename.h"
 
 namespace velm {
 
@@ -21,10 +22,9 @@ void openSyndromesList(AppContext& context, QWidget* parent) {
         });
     };
     attachments.freeText = [&context](QWidget* over) { openFreeText(context, over); };
-    attachments.renameInFreeText = [&context](const std::string& oldName,
-                                              const std::string& newName) {
-        return renameSyndromeInFreeText(context, oldName, newName);
-    };
+    // A saved rename is carried into the free-text store.
+    FreeTextStoreRenamer freeText(context.programDir.freeTextFile(), context.freeTextKey);
+    attachments.freeTextRenamer = &freeText;
     openSyndromesListScreens(context, parent, attachments);
 }
 

@@ -9,6 +9,7 @@
 #include "editing/editing_save.h"
 #include "editing/finding_pickers.h"
 #include "editing/findings_editor.h"
+#include "editing/syndrome_rename.h"
 #include "editing/syndromes_list.h"
 #include "kb/database_writer.h"
 #include "kb/keys.h"
@@ -201,11 +202,11 @@ class EditSession {
     Step save(JsonObject& json) {
         const EditingSaveOutcome saved =
             saveEditedDatabase(store_, editing_, LoadStatus::Loaded, target_);
-        if (!saved.saved) {
-            json.add("result", "failed").add("detail", saved.error);
-            return Step::Failed;
-        }
-        return Step::Ok;
+        return saved.saved ? Step::Ok : failed(json, saved);
+    }
+    static Step failed(JsonObject& json, const EditingSaveOutcome& saved) {
+        json.add("result", "failed").add("detail", saved.error);
+        return Step::Failed;
     }
 
     // Whether the operation can be done where the session stands; says why not in `json`.
@@ -277,15 +278,20 @@ class EditSession {
         if (commit.step == EntryStep::Refused) {
             return refused(json, *commit.message);
         }
-        const EditOutcome renamed = renameSyndrome(store_, editing_, row, commit.name, true);
-        if (!renamed.applied()) {
-            return outcome(json, renamed);
+        // The rename saves at once, as the syndromes list does; the tool has no free text
+        // to carry the name into.
+        const SyndromeRenameOutcome renamed = renameSyndromeEverywhere(
+            store_, editing_, row, commit.name, true,
+            [this] { return saveEditedDatabase(store_, editing_, LoadStatus::Loaded, target_); },
+            nullptr);
+        if (!renamed.renamed.applied()) {
+            return outcome(json, renamed.renamed);
         }
-        if (save(json) == Step::Failed) {
-            return Step::Failed;
+        if (!renamed.saved->saved) {
+            return failed(json, *renamed.saved);
         }
         ok(json);
-        json.add("row", renamed.row)
+        json.add("row", renamed.renamed.row)
             .add("changeLog", static_cast<long long>(store_.kb().changeLog.size()));
         return Step::Ok;
     }

@@ -6,13 +6,13 @@
 #include "command.h"
 #include "tool_support.h"
 
-#include "attachments/ui/free_text_document.h"
 #include "kb/database_cipher.h"
 #include "kb/keys.h"
+#include "richtext/free_text_document.h"
 
-#include "plain_text_view.h"
-#include "rtf_reader.h"
-#include "rtf_writer.h"
+#include "richtext/plain_text_view.h"
+#include "richtext/rtf_reader.h"
+#include "richtext/rtf_writer.h"
 
 #include <QGuiApplication>
 #include <QTextCursor>

@@ -1,9 +1,9 @@
-#include "rich_text_box.h"
+#include "app/richtext/rich_text_box.h"
 
-#include "char_attributes.h"
-#include "plain_text_view.h"
-#include "rtf_reader.h"
-#include "rtf_writer.h"
+#include "richtext/char_attributes.h"
+#include "richtext/plain_text_view.h"
+#include "richtext/rtf_reader.h"
+#include "richtext/rtf_writer.h"
 
 #include <QFontMetricsF>
 #include <QKeyEvent>

@@ -3,8 +3,8 @@
 #include "app/app_context.h"
 #include "app/dialogs.h"
 #include "app/kb_text.h"
+#include "app/richtext/rich_text_box.h"
 #include "kb/box_titles.h"
-#include "rich_text_box.h"
 
 #include <QKeyEvent>
 #include <QLabel>

@@ -10,7 +10,7 @@
 // leaving check that offers to save a changed body.
 
 #include "app/velm_screen.h"
-#include "attachments/ui/free_text_document.h"
+#include "richtext/free_text_document.h"
 
 #include <QByteArray>
 

@@ -1,10 +1,8 @@
 #include "attachments/ui/attachment_screens.h"
 
 #include "app/app_context.h"
-#include "app/kb_text.h"
 #include "attachments/ui/DisplayRef2.h"
 #include "attachments/ui/RichEditForm.h"
-#include "attachments/ui/free_text_rename.h"
 
 namespace velm {
 
@@ -30,19 +28,6 @@ void openFreeText(AppContext& context, QWidget* parent) {
     }
     RichEditForm screen(context, parent);
     screen.exec();
-}
-
-std::string renameSyndromeInFreeText(AppContext& context, const std::string& oldName,
-                                     const std::string& newName) {
-    QStringList others;
-    for (const Syndrome& s : context.store.kb().syndromes) {
-        if (s.name != newName) {
-            others.append(displayText(s.name));
-        }
-    }
-    return renameInFreeText(context.programDir.freeTextFile(), context.freeTextKey,
-                            displayText(oldName), displayText(newName), others)
-        .error;
 }
 
 } // namespace velm

@@ -31,9 +31,9 @@ inline void showEditOutcome(AppContext& context, QWidget* parent, const EditOutc
 
 namespace velm {
 
-// The editing saver with the program's file, key and change-log identity; shows
-// "Changes Saved" or why nothing was written.
-inline EditingSaveOutcome saveEditsFromScreen(AppContext& context, QWidget* parent) {
+// The editing saver with the program's file, key and change-log identity. Shows
+// nothing: the outcome's message says "Changes Saved" or why nothing was written.
+inline EditingSaveOutcome saveEdits(AppContext& context) {
     EditingSaveTarget target;
     target.file = context.programDir.databaseFile();
     target.key = context.databaseKey;
@@ -49,12 +49,15 @@ inline EditingSaveOutcome saveEditsFromScreen(AppContext& context, QWidget* pare
             EditingSaveOutcome refused;
             refused.error = why;
             refused.message.text = why;
-            showEditMessage(context, parent, refused.message);
             return refused;
         }
     }
-    const EditingSaveOutcome outcome =
-        saveEditedDatabase(context.store, context.editing, context.databaseStatus, target);
+    return saveEditedDatabase(context.store, context.editing, context.databaseStatus, target);
+}
+
+// The same, showing its message.
+inline EditingSaveOutcome saveEditsFromScreen(AppContext& context, QWidget* parent) {
+    const EditingSaveOutcome outcome = saveEdits(context);
     showEditMessage(context, parent, outcome.message);
     return outcome;
 }

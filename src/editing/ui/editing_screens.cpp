@@ -14,7 +14,7 @@ namespace velm {
 
 void openSyndromesListScreens(AppContext& context, QWidget* parent,
                               const EditingScreenOpeners& openers) {
-    ViewSyndromes list(context, parent, openers.renameInFreeText);
+    ViewSyndromes list(context, parent, openers.freeTextRenamer);
     while (list.exec() == ViewSyndromes::OpenFindingsEditor) {
         openFindingsEditorScreens(context, parent, openers);
         list.findingsEditorClosed();

@@ -12,19 +12,16 @@ class QWidget;
 namespace velm {
 
 struct AppContext;
-
-// Carries a renamed syndrome's new name into the free text (Windows-1252 names); answers
-// why that failed, empty when it did not.
-using FreeTextRenamer =
-    std::function<std::string(const std::string& oldName, const std::string& newName)>;
+class FreeTextRenamer;
 
 struct EditingScreenOpeners {
     // Each opens its screen modally over `parent` for the current syndrome.
     std::function<void(QWidget* parent)> references; // DisplayRef2
     std::function<void(QWidget* parent)> pictures;   // frmViewer
     std::function<void(QWidget* parent)> freeText;   // RichEditForm
-    // Used by the syndromes list once a rename is saved; empty: the free text stays.
-    FreeTextRenamer renameInFreeText;
+    // Carries a saved rename into the free text; none: the free text stays. Owned by the
+    // caller, which keeps it for as long as the screens are open.
+    FreeTextRenamer* freeTextRenamer = nullptr;
 };
 
 // viewsyndromes and everything it leads to; returns when the list is left.

@@ -4,6 +4,7 @@
 #include "app/kb_text.h"
 #include "app/lockstep_lists.h"
 #include "app/richtext/rich_text_box.h"
+#include "editing/syndrome_rename.h"
 #include "editing/syndromes_list.h"
 #include "editing/ui/editing_dialogs.h"
 
@@ -50,9 +51,8 @@ QStringList displayLines(const std::vector<std::string>& lines) {
 
 } // namespace
 
-ViewSyndromes::ViewSyndromes(AppContext& context, QWidget* parent, FreeTextRenamer renameInFreeText)
-    : VelmScreen(context, QStringLiteral("viewsyndromes"), parent),
-      renameInFreeText_(std::move(renameInFreeText)) {
+ViewSyndromes::ViewSyndromes(AppContext& context, QWidget* parent, FreeTextRenamer* freeText)
+    : VelmScreen(context, QStringLiteral("viewsyndromes"), parent), freeText_(freeText) {
     setWindowTitle(QString::fromLatin1(kSyndromesListCaption));
     setTwipsSize(9840, 8040);
     setupControls();
@@ -142,9 +142,11 @@ void ViewSyndromes::setupControls() {
     connect(helpButton_, &QPushButton::clicked, this, &ViewSyndromes::showHelp);
     connect(exitButton_, &QPushButton::clicked, this, &ViewSyndromes::reject);
 
-    freeText_ = new RichTextBox(this);
-    freeText_->setObjectName(QStringLiteral("RTB1"));
-    freeText_->hide();
+    // The screen's hidden rich-text control keeps its name; the free text is renamed
+    // without it.
+    hiddenRichText_ = new RichTextBox(this);
+    hiddenRichText_->setObjectName(QStringLiteral("RTB1"));
+    hiddenRichText_->hide();
     // The keys are never put on screen, not even in hidden controls.
     for (const char* name : {"Label5", "Label6"}) {
         auto* label = new QLabel(this);
@@ -303,34 +305,23 @@ void ViewSyndromes::renameSelected(const std::string& name) {
         return;
     }
     entry_->setText(displayText(name));
-    const EditOutcome renamed = renameSyndrome(context().store, context().editing, oldRow, name,
-                                               context().databaseStatus == LoadStatus::Loaded);
-    if (!renamed.applied()) {
-        showEditOutcome(context(), this, renamed);
+    const SyndromeRenameOutcome outcome = renameSyndromeEverywhere(
+        context().store, context().editing, oldRow, name,
+        context().databaseStatus == LoadStatus::Loaded, [this] { return saveEdits(context()); },
+        freeText_);
+    if (!outcome.renamed.applied()) {
+        showEditOutcome(context(), this, outcome.renamed);
         return;
     }
     renameMode_ = false;
     closeEntry();
     fillLists();
-    selectLine(renamed.row - 1);
+    selectLine(outcome.renamed.row - 1);
     names_->setFocus();
-
-    const EditingSaveOutcome saved = saveEditsFromScreen(context(), this);
-    if (!saved.saved) {
-        return;
-    }
-    // The free text follows only once the database holds the new name.
-    if (!renameInFreeText_) {
-        return;
-    }
-    const std::string error = renameInFreeText_(oldName, name);
-    if (!error.empty()) {
-        context().dialogs.message(
-            this,
-            QStringLiteral(
-                "The syndrome was renamed, but its name could not be changed in the free text: ") +
-                QString::fromStdString(error),
-            QString(), MessageButtons::Ok, MessageIcon::Exclamation);
+    // "Changes Saved" or why not; then, once saved, whether the free text followed.
+    showEditMessage(context(), this, outcome.saved->message);
+    if (outcome.freeTextMessage) {
+        showEditMessage(context(), this, *outcome.freeTextMessage);
     }
 }
 

@@ -14,6 +14,7 @@ class QStringListModel;
 
 namespace velm {
 
+class FreeTextRenamer;
 class RichTextBox;
 
 class ViewSyndromes : public VelmScreen {
@@ -22,7 +23,8 @@ class ViewSyndromes : public VelmScreen {
     // exec() ends with this when the user opens a syndrome's findings.
     static constexpr int OpenFindingsEditor = 2;
 
-    ViewSyndromes(AppContext& context, QWidget* parent, FreeTextRenamer renameInFreeText = {});
+    // `freeText` carries a saved rename into the free text; none: the free text stays.
+    ViewSyndromes(AppContext& context, QWidget* parent, FreeTextRenamer* freeText = nullptr);
 
     // Called when the findings editor has closed, before the list shows again.
     void findingsEditorClosed();
@@ -57,18 +59,18 @@ class ViewSyndromes : public VelmScreen {
     QListView* names_ = nullptr;   // listingbox
     QStringListModel* mimModel_ = nullptr;
     QStringListModel* nameModel_ = nullptr;
-    QLabel* mimHeading_ = nullptr;        // Label3
-    QLabel* heading_ = nullptr;           // Label2
-    QLineEdit* entry_ = nullptr;          // Text2
-    QLabel* countCaption_ = nullptr;      // Label1
-    QLabel* count_ = nullptr;             // Label4
-    QPushButton* addButton_ = nullptr;    // Command3
-    QPushButton* renameButton_ = nullptr; // Command6
-    QPushButton* mimButton_ = nullptr;    // Command7
-    QPushButton* helpButton_ = nullptr;   // Command5
-    QPushButton* exitButton_ = nullptr;   // Command1
-    RichTextBox* freeText_ = nullptr;     // RTB1
-    FreeTextRenamer renameInFreeText_;
+    QLabel* mimHeading_ = nullptr;          // Label3
+    QLabel* heading_ = nullptr;             // Label2
+    QLineEdit* entry_ = nullptr;            // Text2
+    QLabel* countCaption_ = nullptr;        // Label1
+    QLabel* count_ = nullptr;               // Label4
+    QPushButton* addButton_ = nullptr;      // Command3
+    QPushButton* renameButton_ = nullptr;   // Command6
+    QPushButton* mimButton_ = nullptr;      // Command7
+    QPushButton* helpButton_ = nullptr;     // Command5
+    QPushButton* exitButton_ = nullptr;     // Command1
+    RichTextBox* hiddenRichText_ = nullptr; // RTB1
+    FreeTextRenamer* freeText_ = nullptr;
     bool renameMode_ = false;
     bool committing_ = false;
 };

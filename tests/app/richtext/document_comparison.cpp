@@ -1,7 +1,7 @@
 #include "document_comparison.h"
 
-#include "char_attributes.h"
-#include "plain_text_view.h"
+#include "richtext/char_attributes.h"
+#include "richtext/plain_text_view.h"
 
 #include <QTextBlock>
 #include <QTextDocument>

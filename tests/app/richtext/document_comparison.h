@@ -2,7 +2,7 @@
 // Compares two documents character by character: the same text, and at every position
 // the same character attributes and paragraph format.
 
-#include "char_attributes.h"
+#include "richtext/char_attributes.h"
 
 #include <QString>
 

@@ -2,9 +2,10 @@
 // joined again from the pieces' RTF; done with the control, it must give the document
 // back exactly, and an edited body must leave everything around it untouched.
 
-#include "attachments/ui/free_text_document.h"
+#include "app/richtext/free_text_boxes.h"
+#include "app/richtext/rich_text_box.h"
 #include "document_comparison.h"
-#include "rich_text_box.h"
+#include "richtext/free_text_document.h"
 
 #include <QTextDocument>
 #include <algorithm>

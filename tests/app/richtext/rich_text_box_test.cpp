@@ -1,10 +1,10 @@
 // The text control: offsets that agree with the plain-text view, selection RTF,
 // selection attributes, change notification, keys and paste.
 
+#include "app/richtext/rich_text_box.h"
 #include "document_comparison.h"
-#include "rich_text_box.h"
-#include "rtf_reader.h"
-#include "rtf_writer.h"
+#include "richtext/rtf_reader.h"
+#include "richtext/rtf_writer.h"
 
 #include <QApplication>
 #include <QClipboard>

@@ -1,12 +1,12 @@
 // RTF written by LibreOffice Writer (tests/fixtures/rtf, made by scripts/make-rtf-fixtures)
 // reads with its text and its character formatting intact.
 
-#include "char_attributes.h"
+#include "app/richtext/rich_text_box.h"
 #include "document_comparison.h"
-#include "plain_text_view.h"
-#include "rich_text_box.h"
-#include "rtf_reader.h"
-#include "rtf_writer.h"
+#include "richtext/char_attributes.h"
+#include "richtext/plain_text_view.h"
+#include "richtext/rtf_reader.h"
+#include "richtext/rtf_writer.h"
 
 #include <QFile>
 #include <QTextBlock>

@@ -1,9 +1,9 @@
 // Reading RTF: text, escapes, skipped destinations, formatting, and malformed input.
 
-#include "char_attributes.h"
 #include "document_comparison.h"
-#include "plain_text_view.h"
-#include "rtf_reader.h"
+#include "richtext/char_attributes.h"
+#include "richtext/plain_text_view.h"
+#include "richtext/rtf_reader.h"
 
 #include <QTextBlock>
 #include <QTextCursor>

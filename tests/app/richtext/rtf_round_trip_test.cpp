@@ -1,11 +1,11 @@
 // A document written by us reads back with the same text and the same formatting at
 // every position, whole or a range of it.
 
-#include "char_attributes.h"
 #include "document_comparison.h"
-#include "plain_text_view.h"
-#include "rtf_reader.h"
-#include "rtf_writer.h"
+#include "richtext/char_attributes.h"
+#include "richtext/plain_text_view.h"
+#include "richtext/rtf_reader.h"
+#include "richtext/rtf_writer.h"
 
 #include <QTextBlockFormat>
 #include <QTextCursor>

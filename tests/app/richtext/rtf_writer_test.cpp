@@ -1,8 +1,8 @@
 // What the writer puts out: 7-bit escapes, tables, and text kept in one piece.
 
-#include "char_attributes.h"
-#include "rtf_reader.h"
-#include "rtf_writer.h"
+#include "richtext/char_attributes.h"
+#include "richtext/rtf_reader.h"
+#include "richtext/rtf_writer.h"
 
 #include <QTextCursor>
 #include <QTextDocument>

@@ -2,14 +2,15 @@
 // block (adding an empty one when missing), putting an edited body back so that all
 // else keeps its text and formatting, and the enciphered, proven write of VELM.rtf.
 
-#include "attachments/ui/free_text_document.h"
 #include "qtest_group.h"
+#include "richtext/free_text_document.h"
 
+#include "app/richtext/free_text_boxes.h"
+#include "app/richtext/rich_text_box.h"
 #include "kb/database_cipher.h"
 #include "kb/file_bytes.h"
-#include "rich_text_box.h"
-#include "rtf_reader.h"
-#include "rtf_writer.h"
+#include "richtext/rtf_reader.h"
+#include "richtext/rtf_writer.h"
 
 #include "support/file_size_limit.h"
 #include <QTemporaryDir>

@@ -2,8 +2,8 @@
 // syndromes' markers untouched, formatting kept, accents kept, nothing written when
 // nothing changes or the store is not one of ours.
 
-#include "attachments/ui/free_text_rename.h"
 #include "qtest_group.h"
+#include "richtext/free_text_rename.h"
 
 #include "app/richtext/rich_text_box.h"
 #include "kb/database_cipher.h"

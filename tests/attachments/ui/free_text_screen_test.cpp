@@ -8,9 +8,9 @@
 #include "attachments_screen_support.h"
 #include "qtest_group.h"
 
+#include "app/richtext/rich_text_box.h"
 #include "kb/database_cipher.h"
 #include "kb/file_bytes.h"
-#include "rich_text_box.h"
 #include "support/file_size_limit.h"
 
 #include <QAction>

@@ -2,11 +2,11 @@
 // (add, amend, Esc), the number question of Edit and Delete, the limits, the captions,
 // the help, and leaving.
 
+#include "app/richtext/rich_text_box.h"
 #include "attachments/ui/DisplayRef2.h"
 #include "attachments/ui/attachment_screens.h"
 #include "attachments_screen_support.h"
 #include "qtest_group.h"
-#include "rich_text_box.h"
 
 #include <QLabel>
 #include <QPushButton>

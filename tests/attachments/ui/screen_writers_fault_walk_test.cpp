@@ -4,12 +4,12 @@
 // reason (and no "saved" box), keep the edits unsaved, and the save must succeed once
 // nothing fails.
 
+#include "app/richtext/rich_text_box.h"
 #include "attachments/ui/RichEditForm.h"
 #include "attachments_screen_support.h"
 #include "diagnosis/ui/consultation_report_button.h"
 #include "kb/database_cipher.h"
 #include "qtest_group.h"
-#include "rich_text_box.h"
 #include "support/fault_walk.h"
 
 #include <QAction>

@@ -5,10 +5,10 @@
 #include "qtest_group.h"
 
 #include "app/richtext/rich_text_box.h"
-#include "attachments/ui/attachment_screens.h"
 #include "editing_screen_fixture.h"
 #include "kb/database_cipher.h"
 #include "kb/file_bytes.h"
+#include "richtext/free_text_rename.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -16,8 +16,27 @@
 #include <QPushButton>
 
 #include <fstream>
+#include <functional>
 
 namespace velm {
+
+// Records every rename it is asked for, then answers through `answer`.
+class RecordingRenamer : public FreeTextRenamer {
+  public:
+    using Answer = std::function<FreeTextRenameResult(const std::string&, const std::string&,
+                                                      const std::vector<std::string>&)>;
+    RecordingRenamer(QList<std::pair<std::string, std::string>>& renames, Answer answer)
+        : renames_(renames), answer_(std::move(answer)) {}
+    FreeTextRenameResult renameSyndrome(const std::string& oldName, const std::string& newName,
+                                        const std::vector<std::string>& others) override {
+        renames_.append({oldName, newName});
+        return answer_(oldName, newName, others);
+    }
+
+  private:
+    QList<std::pair<std::string, std::string>>& renames_;
+    Answer answer_;
+};
 
 class ViewSyndromesTest : public QObject {
     Q_OBJECT
@@ -39,6 +58,8 @@ class ViewSyndromesTest : public QObject {
   private:
     void typeEntry(const QString& text);
     std::unique_ptr<EditingScreensFixture> f_;
+    std::unique_ptr<FreeTextStoreRenamer> storeRenamer_;
+    std::unique_ptr<RecordingRenamer> freeText_;
     std::unique_ptr<ViewSyndromes> screen_;
     QList<std::pair<std::string, std::string>> renames_;
 };
@@ -46,12 +67,15 @@ class ViewSyndromesTest : public QObject {
 void ViewSyndromesTest::init() {
     f_ = std::make_unique<EditingScreensFixture>();
     renames_.clear();
-    // As the program does: the free text follows through the attachments' renamer.
-    screen_ = std::make_unique<ViewSyndromes>(
-        f_->context, nullptr, [this](const std::string& oldName, const std::string& newName) {
-            renames_.append({oldName, newName});
-            return renameSyndromeInFreeText(f_->context, oldName, newName);
+    // As the program does: the free text follows through the store's renamer.
+    storeRenamer_ = std::make_unique<FreeTextStoreRenamer>(f_->context.programDir.freeTextFile(),
+                                                           f_->context.freeTextKey);
+    freeText_ = std::make_unique<RecordingRenamer>(
+        renames_, [this](const std::string& oldName, const std::string& newName,
+                         const std::vector<std::string>& others) {
+            return storeRenamer_->renameSyndrome(oldName, newName, others);
         });
+    screen_ = std::make_unique<ViewSyndromes>(f_->context, nullptr, freeText_.get());
     screen_->show();
     QVERIFY(QTest::qWaitForWindowExposed(screen_.get()));
 }
@@ -210,15 +234,16 @@ void ViewSyndromesTest::renameSavesAtOnceAndCarriesTheNameIntoTheFreeText() {
 // The renamer is asked only once the database holds the new name; what it reports goes
 // to the user after "Changes Saved".
 void ViewSyndromesTest::aFreeTextThatCannotFollowIsReportedAfterTheSave() {
-    ViewSyndromes list(f_->context, nullptr,
-                       [this](const std::string& oldName, const std::string& newName) {
-                           renames_.append({oldName, newName});
-                           const LoadOutcome saved =
-                               loadDatabaseFile(f_->file("expert.txt"), f_->context.databaseKey);
-                           return saved.ok() && saved.kb.syndrome(2).name == newName
-                                      ? std::string("VELM.rtf is read-only")
-                                      : std::string("asked before the save");
-                       });
+    RecordingRenamer readOnly(renames_, [this](const std::string&, const std::string& newName,
+                                               const std::vector<std::string>&) {
+        const LoadOutcome saved = loadDatabaseFile(f_->file("expert.txt"), f_->context.databaseKey);
+        FreeTextRenameResult result;
+        result.error = saved.ok() && saved.kb.syndrome(2).name == newName
+                           ? std::string("VELM.rtf is read-only")
+                           : std::string("asked before the save");
+        return result;
+    });
+    ViewSyndromes list(f_->context, nullptr, &readOnly);
     list.show();
     QVERIFY(QTest::qWaitForWindowExposed(&list));
     clickRow(control<QListView>(&list, "listingbox"), 1);

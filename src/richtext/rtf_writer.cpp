@@ -1,7 +1,7 @@
-#include "rtf_writer.h"
+#include "richtext/rtf_writer.h"
 
-#include "char_attributes.h"
-#include "code_page.h"
+#include "richtext/char_attributes.h"
+#include "richtext/code_page.h"
 
 #include <QList>
 #include <QString>

@@ -1,4 +1,4 @@
-#include "code_page.h"
+#include "richtext/code_page.h"
 
 #include <QByteArray>
 #include <QStringDecoder>

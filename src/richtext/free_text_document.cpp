@@ -1,12 +1,11 @@
-#include "attachments/ui/free_text_document.h"
+#include "richtext/free_text_document.h"
 
 #include "kb/database_cipher.h"
 #include "kb/file_bytes.h"
 
-#include "plain_text_view.h"
-#include "rich_text_box.h"
-#include "rtf_reader.h"
-#include "rtf_writer.h"
+#include "richtext/plain_text_view.h"
+#include "richtext/rtf_reader.h"
+#include "richtext/rtf_writer.h"
 
 #include <QTextCursor>
 
@@ -298,39 +297,6 @@ FileWriteResult FreeTextDocument::write(const std::filesystem::path& file,
 
 bool bodyCarriesClosingMarker(const QString& bodyPlainText) {
     return bodyPlainText.contains(kClosingMarker);
-}
-
-bool splitIntoBoxes(RichTextBox& original, const QString& name, const FreeTextBoxes& boxes) {
-    const QString marker = QLatin1Char('!') + name + QLatin1Char('!');
-    const QString view = original.plainText();
-    const qsizetype n = view.indexOf(marker) + 1; // one-based
-    if (n == 0) {
-        return false;
-    }
-    const qsizetype length = marker.size();
-    const qsizetype b = n + length;
-    const qsizetype z = view.indexOf(kClosingMarker, b - 1) + 1;
-    if (z == 0) {
-        return false;
-    }
-    const auto copy = [&](qsizetype offset, qsizetype count, RichTextBox* into) {
-        original.select(static_cast<int>(offset), static_cast<int>(count));
-        into->replaceRtf(original.selectedRtf());
-    };
-    copy(n - 1, length, boxes.name);
-    copy(z - 1, kClosingLength, boxes.closing);
-    copy(b - 1, z - b, boxes.body);
-    copy(0, n - 1, boxes.first);
-    copy(z + 2, view.size() - (z + 2), boxes.last);
-    return true;
-}
-
-void combineBoxes(const FreeTextBoxes& boxes, RichTextBox& combined) {
-    combined.replaceRtf("");
-    for (RichTextBox* piece : {boxes.first, boxes.name, boxes.body, boxes.closing, boxes.last}) {
-        combined.setSelectionStart(static_cast<int>(combined.plainText().size()));
-        combined.replaceSelectedRtf(piece->rtf());
-    }
 }
 
 } // namespace velm

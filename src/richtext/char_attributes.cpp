@@ -1,4 +1,4 @@
-#include "char_attributes.h"
+#include "richtext/char_attributes.h"
 
 #include <QBrush>
 #include <QStringList>

@@ -1,13 +1,17 @@
-#include "attachments/ui/free_text_rename.h"
+#include "richtext/free_text_rename.h"
 
-#include "app/richtext/rich_text_box.h"
-#include "attachments/ui/free_text_document.h"
 #include "kb/atomic_file.h"
 #include "kb/database_cipher.h"
 #include "kb/file_bytes.h"
+#include "kb/text_encoding.h"
+#include "richtext/free_text_document.h"
+#include "richtext/plain_text_view.h"
+#include "richtext/rtf_reader.h"
+#include "richtext/rtf_writer.h"
 
 #include <QTextCharFormat>
 #include <QTextCursor>
+#include <QTextDocument>
 
 namespace velm {
 
@@ -101,25 +105,26 @@ FreeTextRenameResult renameInFreeText(const std::filesystem::path& store, const 
                        "written";
         return result;
     }
-    RichTextBox box;
-    box.replaceRtf(QByteArray::fromStdString(*rtf));
-    const QString plain = box.plainText();
+    QTextDocument document;
+    document.setUndoRedoEnabled(false);
+    loadRtf(document, QByteArrayView(rtf->data(), static_cast<qsizetype>(rtf->size())));
+    const QString plain = plainTextView(document);
     const auto ranges = freeTextRenameRanges(plain, oldName, otherNames);
     if (ranges.isEmpty()) {
         return result;
     }
     // From the end, so that earlier offsets stay valid.
     for (auto it = ranges.crbegin(); it != ranges.crend(); ++it) {
-        QTextCursor cursor(box.document());
+        QTextCursor cursor(&document);
         cursor.setPosition(it->first);
         cursor.setPosition(it->first + it->second, QTextCursor::KeepAnchor);
         // The replacement takes the format of the first replaced character.
-        QTextCursor first(box.document());
+        QTextCursor first(&document);
         first.setPosition(it->first + 1);
         const QTextCharFormat format = first.charFormat();
         cursor.insertText(newName, format);
     }
-    const std::string rewritten = box.rtf().toStdString();
+    const std::string rewritten = writeRtf(document).toStdString();
     AtomicWriteSteps steps;
     steps.prove = [&](std::string_view written) -> std::string {
         const auto back = openEnvelope(written, key);
@@ -134,6 +139,26 @@ FreeTextRenameResult renameInFreeText(const std::filesystem::path& store, const 
     result.written = true;
     result.replacements = static_cast<int>(ranges.size());
     return result;
+}
+
+namespace {
+QString storedName(const std::string& name) {
+    return QString::fromStdString(windows1252ToUtf8(name));
+}
+} // namespace
+
+FreeTextStoreRenamer::FreeTextStoreRenamer(std::filesystem::path file, std::string key)
+    : file_(std::move(file)), key_(std::move(key)) {}
+
+FreeTextRenameResult
+FreeTextStoreRenamer::renameSyndrome(const std::string& oldName, const std::string& newName,
+                                     const std::vector<std::string>& otherNames) {
+    QStringList others;
+    others.reserve(static_cast<qsizetype>(otherNames.size()));
+    for (const std::string& name : otherNames) {
+        others.append(storedName(name));
+    }
+    return renameInFreeText(file_, key_, storedName(oldName), storedName(newName), others);
 }
 
 } // namespace velm

@@ -1,8 +1,8 @@
-#include "rtf_reader.h"
+#include "richtext/rtf_reader.h"
 
-#include "char_attributes.h"
-#include "code_page.h"
-#include "plain_text_view.h"
+#include "richtext/char_attributes.h"
+#include "richtext/code_page.h"
+#include "richtext/plain_text_view.h"
 
 #include <QColor>
 #include <QHash>

@@ -19,9 +19,9 @@
 // character outside the body keeps its formatting, and writes the document through the
 // proving atomic writer. This needs a QGuiApplication, not widgets.
 //
-// The five-box cut and join (splitIntoBoxes/combineBoxes) is the same operation done
-// with one rich-text control per piece; it is kept as the yardstick that the document
-// is measured and checked against.
+// The five-box cut and join with one rich-text control per piece
+// (app/richtext/free_text_boxes.h) is the yardstick the document is measured and
+// checked against.
 
 #include "kb/atomic_file.h"
 
@@ -36,8 +36,6 @@
 #include <vector>
 
 namespace velm {
-
-class RichTextBox;
 
 // Messages of the free-text screen and of its save.
 inline constexpr char kFreeTextCorruptedMessage[] =
@@ -132,19 +130,5 @@ class FreeTextDocument {
 
 // Whether a body may be saved: a "!Z!" in it would end the block early.
 bool bodyCarriesClosingMarker(const QString& bodyPlainText);
-
-// The five pieces of the literal cut, each in a rich-text control of its own.
-struct FreeTextBoxes {
-    RichTextBox* first = nullptr;
-    RichTextBox* name = nullptr;
-    RichTextBox* body = nullptr;
-    RichTextBox* closing = nullptr;
-    RichTextBox* last = nullptr;
-};
-// Cuts the block of `name` out of `original` by the name marker's first occurrence in
-// the plain-text view; false when the marker or the closing marker behind it is missing.
-bool splitIntoBoxes(RichTextBox& original, const QString& name, const FreeTextBoxes& boxes);
-// Appends the five pieces' RTF one after another into `combined`.
-void combineBoxes(const FreeTextBoxes& boxes, RichTextBox& combined);
 
 } // namespace velm

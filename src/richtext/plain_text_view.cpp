@@ -1,4 +1,4 @@
-#include "plain_text_view.h"
+#include "richtext/plain_text_view.h"
 
 #include <QTextDocument>
 
