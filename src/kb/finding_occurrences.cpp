@@ -53,8 +53,15 @@ std::span<const int> FindingOccurrenceIndex::dictionaryPositions(const std::stri
 namespace {
 // Moves every row (position) at or past `from` in the sorted `list` by `by`.
 void shiftRows(std::vector<FindingOccurrence>& list, int from, int by) {
-    auto it = std::partition_point(list.begin(), list.end(),
-                                   [&](const FindingOccurrence& o) { return o.row < from; });
+    // Most lists end before a row put in or taken out near the end of the table, or
+    // start after one near its beginning: those need no search.
+    if (list.empty() || list.back().row < from) {
+        return;
+    }
+    auto it = list.front().row >= from
+                  ? list.begin()
+                  : std::partition_point(list.begin(), list.end(),
+                                         [&](const FindingOccurrence& o) { return o.row < from; });
     for (; it != list.end(); ++it) {
         it->row += by;
     }
