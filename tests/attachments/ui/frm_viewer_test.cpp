@@ -11,6 +11,7 @@
 #include "editing/ui/editing_dialogs.h"
 #include "kb/database_loader.h"
 #include "qtest_group.h"
+#include "screen_controls.h"
 #include "scripted_dialogs.h"
 
 #include <QApplication>
@@ -33,14 +34,6 @@ namespace fs = std::filesystem;
 
 const std::string kKey = "0123456789ABCDEFG";
 const std::string kDatabaseKey = "abcdefghijklmnopqrstuvwxyz012345";
-
-template <typename T = QWidget> T* control(const QWidget* screen, const char* name) {
-    auto* widget = screen->findChild<T*>(QString::fromLatin1(name));
-    if (widget == nullptr) {
-        qFatal("frmViewer has no control %s of the expected kind", name);
-    }
-    return widget;
-}
 
 QByteArray encoded(const char* format, QSize size, QColor colour) {
     QImage image(size, QImage::Format_RGB32);
